@@ -1,0 +1,75 @@
+// One molecule read from a PDB file: atoms indexed by serial number, the C-alpha chain, the
+// water atoms, secondary structure, the header texts, and its own element and residue tables.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/AminoAcidTable.h"
+#include "config/AtomTable.h"
+#include "molecule/MoleculeRecords.h"
+
+class EngineSettings;
+class CTextureSource;
+struct TextureEntry;
+
+class CMolecule {
+public:
+    // Loads "Atoms.ini" and "AminoAcids.ini" from the current directory; missing tables are fine.
+    CMolecule();
+    virtual ~CMolecule();
+
+    CMolecule(const CMolecule&) = delete;
+    CMolecule& operator=(const CMolecule&) = delete;
+
+    // ReadPdb, then centre, bond, mark unbonded atoms, resolve sheet and helix ends, fetch the
+    // water texture from textures (none when textures is null).
+    bool Load(std::string path, const EngineSettings& settings, CTextureSource* textures);
+    // Reads the file into texts, counts and arrays. False when it cannot be opened or read;
+    // lastError then says why.
+    bool ReadPdb(std::string path);
+
+    void ApplyConectRecords();
+    void CenterAtoms();
+    void FindBonds(const EngineSettings& settings);
+    void AddBond(int32_t a, int32_t b);
+    void MarkUnbondedAtoms();
+    void ResolveSheetResidues();
+    void ResolveHelixResidues();
+    int32_t FindCAlphaIndex(int32_t residueNumber) const;
+    void ClearReadLists();
+
+    std::string title;
+    std::string compound;
+    std::string author;
+
+    // Read lists, used only while a file is read.
+    std::vector<AtomRecord> atomList;
+    std::vector<SheetRecord> sheetList;
+    std::vector<HelixRecord> helixList;
+    std::vector<TurnRecord> turnList;
+    std::vector<CAlphaRecord> cAlphaList;
+    std::vector<int32_t> waterList;
+    std::vector<ConectRecord> conectList;
+
+    int32_t slotCount = 0;  // highest serial + 1
+    int32_t hetAtomCount = 0;
+    std::vector<AtomRecord> atoms;  // slotCount slots, indexed by serial
+    int32_t sheetCount = 0;
+    std::vector<SheetRecord> sheets;
+    int32_t helixCount = 0;
+    std::vector<HelixRecord> helices;
+    int32_t turnCount = 0;
+    std::vector<TurnRecord> turns;
+    int32_t cAlphaCount = 0;
+    std::vector<CAlphaRecord> cAlphas;
+    int32_t waterCount = 0;
+    std::vector<int32_t> waters;  // serials of water-residue atoms
+
+    CAtomTable atomTable;
+    CAminoAcidTable aminoAcidTable;
+    TextureEntry* waterTexture = nullptr;  // owned by the render device's texture cache
+
+    std::string lastError;  // why the last ReadPdb failed
+};

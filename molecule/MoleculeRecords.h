@@ -1,0 +1,57 @@
+// Plain records of one molecule: atom slots, C-alpha chain, secondary structure, CONECT bonds.
+#pragma once
+
+#include <cstdint>
+
+#include "geometry/Vec3.h"
+
+struct AtomRecord {
+    int32_t serial = 0;         // equals the slot index; 0 marks an empty slot
+    char element[4] = {};       // PDB atom name without digits (CA, OD, HB), zero-terminated
+    char residueName[4] = {};   // ALA, HOH, ... zero-terminated
+    char chainId = ' ';         // blank where the file has none
+    int32_t residueNumber = 0;
+    Vec3 position;              // angstrom; centred on the bounding box after Load
+    float vdwRadius = 0.0f;     // angstrom
+    float charge = 0.0f;
+    uint32_t color = 0;         // packed 0x00RRGGBB
+    // Partners entered; can exceed 4 after repeated CONECT lines; -1 marks an unbonded atom.
+    int32_t bondCount = 0;
+    int32_t bonds[4] = {-1, -1, -1, -1};  // partner serials (slot indices); -1 is empty
+};
+static_assert(sizeof(AtomRecord) == 64, "an atom slot is 64 bytes; large files keep millions");
+
+struct CAlphaRecord {
+    int32_t atomSerial = 0;
+    int32_t residueNumber = 0;
+    uint32_t color = 0;     // residue colour
+    uint32_t property = 0;  // residue property bits; carried, read by nothing
+};
+
+struct SheetRecord {
+    int32_t strand = 0;
+    int32_t sheetId = 0;
+    int32_t strandCount = 0;
+    int32_t first = 0;  // residue number when read, C-alpha index after Load
+    int32_t last = 0;
+    int32_t sense = 0;
+};
+
+struct HelixRecord {
+    int32_t serial = 0;
+    int32_t first = 0;  // residue number when read, C-alpha index after Load
+    int32_t last = 0;
+    int32_t helixClass = 0;
+    int32_t length = 0;
+};
+
+struct TurnRecord {
+    int32_t serial = 0;
+    int32_t first = 0;  // residue numbers, always
+    int32_t last = 0;
+};
+
+struct ConectRecord {
+    int32_t serial = 0;
+    int32_t partners[4] = {-1, -1, -1, -1};
+};

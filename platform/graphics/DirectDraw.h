@@ -1,0 +1,121 @@
+// The display and 3D device interfaces the render engine draws through. Two implementations
+// exist: the real one over Qt and OpenGL (platform/qt) and a recording fake (platform/fake).
+// Objects are released with Release(), which deletes them; a surface created by another
+// (an attached back buffer) is owned by its creator and its Release() only drops the handle.
+#pragma once
+
+#include "platform/graphics/GraphicsTypes.h"
+
+class IPlatformWindow;
+class IDirectDrawSurface7;
+class IDirectDrawClipper;
+class IDirect3D7;
+class IDirect3DDevice7;
+
+// Enumeration callbacks. Return DDENUMRET_OK (D3DENUMRET_OK) to go on, CANCEL to stop.
+// guid is null for the primary display driver.
+using LPDDENUMCALLBACKA = bool (*)(GUID* guid, const char* description, const char* name,
+                                   void* context);
+using LPDDENUMMODESCALLBACK2 = HRESULT (*)(DDSURFACEDESC2* desc, void* context);
+using LPD3DENUMDEVICESCALLBACK7 = HRESULT (*)(const char* description, const char* name,
+                                              D3DDEVICEDESC7* desc, void* context);
+using LPD3DENUMPIXELFORMATSCALLBACK = HRESULT (*)(DDPIXELFORMAT* format, void* context);
+
+class IDirectDrawSurface7 {
+public:
+    virtual void Release() = 0;
+    virtual HRESULT GetSurfaceDesc(DDSURFACEDESC2* desc) = 0;
+    // rect null: the whole surface. On success desc->lpSurface and lPitch address the pixels.
+    virtual HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags) = 0;
+    virtual HRESULT Unlock(RECT* rect) = 0;
+    // Copies source (srcRect null: all of it) to (x, y) without scaling; DDBLTFAST_SRCCOLORKEY
+    // skips the source's colour-key pixels.
+    virtual HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* srcRect,
+                            DWORD flags) = 0;
+    // Scaled copy; destRect and srcRect null mean the whole surface.
+    virtual HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* srcRect, DWORD flags,
+                        DDBLTFX* fx) = 0;
+    virtual HRESULT Flip(IDirectDrawSurface7* target, DWORD flags) = 0;
+    virtual HRESULT GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** attached) = 0;
+    virtual HRESULT AddAttachedSurface(IDirectDrawSurface7* attached) = 0;
+    virtual HRESULT SetColorKey(DWORD flags, DDCOLORKEY* key) = 0;
+    virtual HRESULT SetClipper(IDirectDrawClipper* clipper) = 0;
+    // DD_OK when the surface's memory is intact, DDERR_SURFACELOST when it must be restored.
+    virtual HRESULT IsLost() = 0;
+    virtual HRESULT Restore() = 0;
+
+protected:
+    virtual ~IDirectDrawSurface7() = default;
+};
+
+class IDirectDrawClipper {
+public:
+    virtual void Release() = 0;
+    virtual HRESULT SetHWnd(DWORD flags, IPlatformWindow* window) = 0;
+
+protected:
+    virtual ~IDirectDrawClipper() = default;
+};
+
+class IDirectDraw7 {
+public:
+    virtual void Release() = 0;
+    virtual HRESULT GetCaps(DDCAPS* hardwareCaps, DDCAPS* emulationCaps) = 0;
+    virtual HRESULT SetCooperativeLevel(IPlatformWindow* window, DWORD flags) = 0;
+    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bitDepth, DWORD refreshRate,
+                                   DWORD flags) = 0;
+    virtual HRESULT CreateSurface(DDSURFACEDESC2* desc, IDirectDrawSurface7** surface) = 0;
+    virtual HRESULT CreateClipper(DWORD flags, IDirectDrawClipper** clipper) = 0;
+    virtual HRESULT EnumDisplayModes(DWORD flags, DDSURFACEDESC2* filter, void* context,
+                                     LPDDENUMMODESCALLBACK2 callback) = 0;
+    // IID_IDirect3D7 gives an IDirect3D7*; anything else E_NOINTERFACE.
+    virtual HRESULT QueryInterface(const GUID& iid, void** object) = 0;
+
+protected:
+    virtual ~IDirectDraw7() = default;
+};
+
+class IDirect3D7 {
+public:
+    virtual void Release() = 0;
+    virtual HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) = 0;
+    virtual HRESULT EnumZBufferFormats(const GUID& deviceGuid,
+                                       LPD3DENUMPIXELFORMATSCALLBACK callback, void* context) = 0;
+    virtual HRESULT CreateDevice(const GUID& deviceGuid, IDirectDrawSurface7* renderTarget,
+                                 IDirect3DDevice7** device) = 0;
+
+protected:
+    virtual ~IDirect3D7() = default;
+};
+
+class IDirect3DDevice7 {
+public:
+    virtual void Release() = 0;
+    virtual HRESULT GetCaps(D3DDEVICEDESC7* desc) = 0;
+    virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) = 0;
+    virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                         DWORD value) = 0;
+    virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE which, const D3DMATRIX* matrix) = 0;
+    virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE which, D3DMATRIX* matrix) = 0;
+    virtual HRESULT SetViewport(const D3DVIEWPORT7* viewport) = 0;
+    virtual HRESULT GetViewport(D3DVIEWPORT7* viewport) = 0;
+    virtual HRESULT SetLight(DWORD index, const D3DLIGHT7* light) = 0;
+    virtual HRESULT LightEnable(DWORD index, bool enable) = 0;
+    virtual HRESULT SetMaterial(const D3DMATERIAL7* material) = 0;
+    // Stage 0 only; null removes the texture.
+    virtual HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) = 0;
+    virtual HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                          float z, DWORD stencil) = 0;
+    virtual HRESULT BeginScene() = 0;
+    virtual HRESULT EndScene() = 0;
+    // fvf is D3DFVF_VERTEX (32-byte UnlitVertex) or D3DFVF_LVERTEX (32-byte LitVertex).
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
+                                  DWORD vertexCount, DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
+                                         DWORD vertexCount, const uint16_t* indices,
+                                         DWORD indexCount, DWORD flags) = 0;
+
+protected:
+    virtual ~IDirect3DDevice7() = default;
+};

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds Tessaline and starts it in its run directory. Without arguments it opens a sample.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh
+cd build/run
+if [ $# -eq 0 ]; then
+    set -- --info --load PDB/1tii.pdb
+fi
+exec ./tessaline "$@"
