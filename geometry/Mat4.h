@@ -28,9 +28,13 @@ Mat4 Mat4Translation(const Vec3& v);
 Mat4 Mat4Scaling(const Vec3& v);
 // b * a: b acts first, then a.
 Mat4 Mat4Multiply(const Mat4& a, const Mat4& b);
-// Inverse of an affine matrix; a matrix that is not affine within 0.001 gives the identity.
+// Inverse of an affine matrix. The identity comes back for a matrix whose fourth column strays
+// from (0, 0, 0, 1) by more than 0.001 (compared in float: 0.001f itself passes) and for a
+// singular upper-left 3x3 block. The result's fourth column is always (0, 0, 0, 1).
 Mat4 Mat4Inverse(const Mat4& m);
 // fov is the full vertical field of view; aspect scales the horizontal axis. Depth 0..1.
 Mat4 Mat4Perspective(float nearPlane, float farPlane, float fov, float aspect);
-// Left-handed view matrix; a non-zero roll turns the picture about the viewing axis.
+// Left-handed view matrix; a non-zero roll turns the picture about the viewing axis. With no
+// frame to build (eye equal to at, or up zero or along the viewing direction) the camera stays
+// at eye looking down +z, still rolled.
 Mat4 Mat4LookAt(const Vec3& eye, const Vec3& at, const Vec3& up, float roll);

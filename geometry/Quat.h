@@ -18,6 +18,7 @@ Quat QuatNegate(const Quat& q);
 Quat QuatAdd(const Quat& a, const Quat& b);
 Quat QuatScale(const Quat& q, float s);
 float QuatDot(const Quat& a, const Quat& b);
+// A zero quaternion, which is no rotation, comes back as the identity.
 Quat QuatNormalize(const Quat& q);
 // Hamilton product a * b.
 Quat QuatMultiply(const Quat& a, const Quat& b);

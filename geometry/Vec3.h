@@ -22,7 +22,7 @@ Vec3 Vec3MulComponents(const Vec3& a, const Vec3& b);
 Vec3 Vec3Scale(const Vec3& v, float s);
 float Vec3Dot(const Vec3& a, const Vec3& b);
 float Vec3Length(const Vec3& v);
-// Divides by the length without a zero test; callers pass non-zero vectors.
+// Unit vector along v; a zero vector has no direction and comes back as the zero vector.
 Vec3 Vec3Normalize(const Vec3& v);
 Vec3 Vec3Cross(const Vec3& a, const Vec3& b);
 // p * M with the fourth column ignored and no division by w.
