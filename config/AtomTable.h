@@ -5,15 +5,15 @@
 #include <string>
 
 struct AtomEntry {
-    std::string symbol;  // upper case
-    std::string name;    // upper case; kept, read by nothing
+    std::string symbol;      // upper case
+    std::string name;        // upper case; kept, read by nothing
     float vdwRadius = 0.0f;  // angstrom
     float charge = 0.0f;     // only its sign and zero-ness matter
     uint32_t color = 0;      // packed 0x00RRGGBB
 };
 
 class CAtomTable {
-public:
+  public:
     static constexpr int kCapacity = 100;
     static constexpr uint32_t kNotFoundColor = 0x0000FF00;  // green
 

@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "config/ModelMaterial.h"
 #include "geometry/Vec3.h"
 
 class EngineSettings {
-public:
+  public:
     // Keeps path, puts the defaults in place and loads the file; creates it when it cannot be read.
     explicit EngineSettings(std::string path);
     virtual ~EngineSettings() = default;
@@ -56,6 +57,13 @@ public:
     float FOG_START = 0.0f;
     float FOG_END = 0.0f;
     std::string path;
+
+  private:
+    // One line of the file, its comment already cut off.
+    void ApplyLine(std::string_view text);
+    // The field of a ribbon colour key and of a render switch key, by the key's position.
+    ColorValue& RibbonColor(int key);
+    bool& RenderSwitch(int key);
 };
 
 // The process-wide settings, created by the application at start-up.
