@@ -21,7 +21,7 @@ struct SurfaceSize {
 };
 
 class CRenderDevice : public CTextureSource {
-public:
+  public:
     static constexpr int kImageSlots = 16;
     static constexpr int kTextureSlots = 256;
 
@@ -57,8 +57,8 @@ public:
     // Full screen presentation; true when the frame was shown.
     bool Flip();
     // Window presentation; the same retry and restore rules as Flip.
-    bool BltStretch(IDirectDrawSurface7* source, IDirectDrawSurface7* destination,
-                    RECT* sourceRect, RECT* destRect);
+    bool BltStretch(IDirectDrawSurface7* source, IDirectDrawSurface7* destination, RECT* sourceRect,
+                    RECT* destRect);
     // The frame's present step: BltStretch into the window's client area, or Flip.
     bool Present();
     bool RestoreSurfaces();
@@ -93,7 +93,10 @@ public:
     IPlatformWindow* window = nullptr;
     HRESULT lastResult = DD_OK;
 
-private:
+  private:
+    // After the presenting call: true when it succeeded; a lost surface is restored.
+    bool FramePresented();
+
     IGraphicsSystem& graphics_;
 };
 
