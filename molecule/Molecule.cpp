@@ -1,0 +1,36 @@
+// The molecule's life: tables at construction, then read and derive in Load.
+#include "molecule/Molecule.h"
+
+#include "molecule/TextureSource.h"
+
+CMolecule::CMolecule() {
+    // A missing table is no error: its atoms and residues take the not-found values.
+    atomTable.Load("Atoms.ini");
+    aminoAcidTable.Load("AminoAcids.ini");
+}
+
+CMolecule::~CMolecule() = default;
+
+bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureSource* textures) {
+    if (!ReadPdb(std::move(path))) {
+        return false;
+    }
+    CenterAtoms();
+    FindBonds(settings);
+    MarkUnbondedAtoms();
+    ResolveSheetResidues();
+    ResolveHelixResidues();
+    waterTexture = textures != nullptr ? textures->GetTexture("H2O.bmp") : nullptr;
+    return true;
+}
+
+void CMolecule::ClearReadLists() {
+    // Swapped out rather than cleared, so the lists give their memory back at once.
+    atomList = {};
+    sheetList = {};
+    helixList = {};
+    turnList = {};
+    cAlphaList = {};
+    waterList = {};
+    conectList = {};
+}

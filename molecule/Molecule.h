@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/AminoAcidTable.h"
@@ -44,7 +45,9 @@ public:
     std::string compound;
     std::string author;
 
-    // Read lists, used only while a file is read.
+    // Read lists, used only while a file is read. Atoms go straight into their slots instead of
+    // through atomList (serials never decrease), which keeps a large file from holding every
+    // atom twice; atomList stays empty.
     std::vector<AtomRecord> atomList;
     std::vector<SheetRecord> sheetList;
     std::vector<HelixRecord> helixList;
@@ -72,4 +75,9 @@ public:
     TextureEntry* waterTexture = nullptr;  // owned by the render device's texture cache
 
     std::string lastError;  // why the last ReadPdb failed
+
+private:
+    struct ReadState;
+    // One ATOM or HETATM line; word is its first word.
+    void ReadAtomLine(std::string_view line, std::string_view word, ReadState& state);
 };

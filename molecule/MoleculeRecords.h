@@ -6,15 +6,15 @@
 #include "geometry/Vec3.h"
 
 struct AtomRecord {
-    int32_t serial = 0;         // equals the slot index; 0 marks an empty slot
-    char element[4] = {};       // PDB atom name without digits (CA, OD, HB), zero-terminated
-    char residueName[4] = {};   // ALA, HOH, ... zero-terminated
-    char chainId = ' ';         // blank where the file has none
+    int32_t serial = 0;        // equals the slot index; 0 marks an empty slot
+    char element[4] = {};      // PDB atom name without digits (CA, OD, HB), zero-terminated
+    char residueName[4] = {};  // ALA, HOH, ... zero-terminated
+    char chainId = ' ';        // blank where the file has none
     int32_t residueNumber = 0;
-    Vec3 position;              // angstrom; centred on the bounding box after Load
-    float vdwRadius = 0.0f;     // angstrom
+    Vec3 position;           // angstrom; centred on the bounding box after Load
+    float vdwRadius = 0.0f;  // angstrom
     float charge = 0.0f;
-    uint32_t color = 0;         // packed 0x00RRGGBB
+    uint32_t color = 0;  // packed 0x00RRGGBB
     // Partners entered; can exceed 4 after repeated CONECT lines; -1 marks an unbonded atom.
     int32_t bondCount = 0;
     int32_t bonds[4] = {-1, -1, -1, -1};  // partner serials (slot indices); -1 is empty

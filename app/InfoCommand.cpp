@@ -1,0 +1,83 @@
+// The command-line file summary.
+#include "app/InfoCommand.h"
+
+#include <cstdint>
+#include <ostream>
+
+#include "config/EngineSettings.h"
+#include "molecule/Molecule.h"
+
+namespace {
+
+void Row(std::ostream& out, const char* header, const std::string& data) {
+    out << header << '\t' << data << '\n';
+}
+
+// Integers through std::to_string: "%d" has no locale-dependent form.
+void Row(std::ostream& out, const char* header, int64_t value) {
+    Row(out, header, std::to_string(value));
+}
+
+// Every stored partner entry of an atom with bonds becomes one line of the bond layer; a CONECT
+// bond the file lists at both atoms is therefore counted twice, as it is drawn twice.
+int64_t DrawnBondCount(const CMolecule& m) {
+    int64_t count = 0;
+    for (const AtomRecord& a : m.atoms) {
+        if (a.serial == 0 || a.bondCount <= 0) {
+            continue;
+        }
+        for (int32_t partner : a.bonds) {
+            count += partner != -1 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int64_t UnbondedAtomCount(const CMolecule& m) {
+    int64_t count = 0;
+    for (const AtomRecord& a : m.atoms) {
+        count += (a.serial != 0 && a.bondCount == -1) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+void PrintInfoRows(const CMolecule& m, std::ostream& out) {
+    Row(out, "Title", m.title);
+    Row(out, "Compound", m.compound);
+    Row(out, "Author", m.author);
+    Row(out, "Atoms", m.slotCount);
+    Row(out, "HetAtoms", m.hetAtomCount);
+    Row(out, "Sheets", m.sheetCount);
+    Row(out, "Helices", m.helixCount);
+    Row(out, "Turns", m.turnCount);
+    Row(out, "C-alpha Atoms", m.cAlphaCount);
+    Row(out, "Water Molecules", m.waterCount);
+}
+
+void PrintLoadRows(const CMolecule& m, std::ostream& out) {
+    Row(out, "Bonds", DrawnBondCount(m));
+    Row(out, "Unbonded Atoms", UnbondedAtomCount(m));
+}
+
+int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
+    CMolecule molecule;
+    bool read = false;
+    if (load) {
+        // The settings the program itself loads with, from the run directory.
+        const EngineSettings settings("Engine.ini");
+        read = molecule.Load(file, settings, nullptr);
+    } else {
+        read = molecule.ReadPdb(file);
+    }
+    if (!read) {
+        err << "tessaline: cannot read " << file << ": " << molecule.lastError << '\n';
+        return kExitUnreadable;
+    }
+    PrintInfoRows(molecule, out);
+    if (load) {
+        PrintLoadRows(molecule, out);
+    }
+    return kExitOk;
+}

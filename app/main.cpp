@@ -1,0 +1,56 @@
+// The tessaline program: the launcher, or the command-line file summary.
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/InfoCommand.h"
+
+namespace {
+
+// The program finds its tables and archive relative to the current directory, so it moves into
+// the directory that holds it: the run directory. Paths from the command line are made absolute
+// before that.
+bool EnterRunDirectory(std::ostream& err) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::current_path(self.parent_path(), ec);
+    }
+    if (ec) {
+        err << "tessaline: cannot enter the program's directory: " << ec.message() << '\n';
+        return false;
+    }
+    return true;
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CommandLine command = CommandLine::Parse(args);
+    if (command.action == CommandLine::Action::kUsage) {
+        std::cerr << UsageText();
+        return kExitUsage;
+    }
+    if (!command.file.empty()) {
+        command.file = Absolute(command.file);
+    }
+    if (!EnterRunDirectory(std::cerr)) {
+        return kExitUnreadable;
+    }
+    if (command.action == CommandLine::Action::kInfo) {
+        return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
+    }
+    // The launcher window joins this program later; until then only the summary is offered.
+    std::cerr << "tessaline: the launcher is not part of this build\n" << UsageText();
+    return kExitUsage;
+}

@@ -1,0 +1,174 @@
+// Reading and loading large molecules: time against a plain fgets loop over the same file, and
+// peak heap bytes per atom from a counting operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <new>
+#include <string>
+
+#include "bench/molecule/PdbTiler.h"
+#include "config/EngineSettings.h"
+#include "molecule/Molecule.h"
+
+namespace {
+
+// Every allocation carries its size in a header, so delete can count it down.
+constexpr size_t kHeader = alignof(std::max_align_t);
+std::atomic<size_t> heapNow{0};
+std::atomic<size_t> heapPeak{0};
+
+void* CountedAlloc(size_t size) {
+    void* raw = std::malloc(size + kHeader);
+    if (raw == nullptr) {
+        throw std::bad_alloc();
+    }
+    *static_cast<size_t*>(raw) = size;
+    const size_t now = heapNow.fetch_add(size) + size;
+    size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(raw) + kHeader;
+}
+
+void CountedFree(void* p) {
+    if (p == nullptr) {
+        return;
+    }
+    void* raw = static_cast<char*>(p) - kHeader;
+    heapNow.fetch_sub(*static_cast<size_t*>(raw));
+    std::free(raw);
+}
+
+struct Inputs {
+    std::string dir;
+    std::map<long, std::string> files;  // atom count asked for -> path
+    std::map<long, size_t> atoms;       // atom lines written
+};
+
+Inputs& TheInputs() {
+    static Inputs inputs;  // the bench program's own fixture, made once
+    return inputs;
+}
+
+// Inputs by atom count; a negative count asks for lines cut after the coordinates, which read
+// denser than the reader's first guess of one atom per 81 bytes.
+const std::string& Input(long atoms) {
+    Inputs& in = TheInputs();
+    auto it = in.files.find(atoms);
+    if (it == in.files.end()) {
+        if (in.dir.empty()) {
+            in.dir = MakeTempDir();
+        }
+        const std::string path = in.dir + "/tiled" + std::to_string(atoms) + ".pdb";
+        in.atoms[atoms] = WriteTiledPdb(TESSALINE_DATA_DIR "/PDB/1tii.pdb", path,
+                                        static_cast<size_t>(std::labs(atoms)), atoms < 0 ? 54 : 80);
+        it = in.files.emplace(atoms, path).first;
+    }
+    return it->second;
+}
+
+void SetCounters(benchmark::State& state, size_t peakBytes) {
+    const double atoms = static_cast<double>(TheInputs().atoms[state.range(0)]);
+    state.counters["atoms"] = atoms;
+    state.counters["peak_bytes_per_atom"] = static_cast<double>(peakBytes) / atoms;
+    state.counters["MB/s"] = benchmark::Counter(
+        static_cast<double>(std::filesystem::file_size(Input(state.range(0)))) / 1e6,
+        benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FgetsBaseline(benchmark::State& state) {
+    const std::string& path = Input(state.range(0));
+    for (auto _ : state) {
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        char line[256];
+        size_t lines = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            ++lines;
+        }
+        std::fclose(f);
+        benchmark::DoNotOptimize(lines);
+    }
+    SetCounters(state, 0);
+}
+
+void BM_ReadPdb(benchmark::State& state) {
+    const std::string& path = Input(state.range(0));
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak.store(before);
+        {
+            CMolecule m;
+            if (!m.ReadPdb(path)) {
+                state.SkipWithError(m.lastError.c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(m.atoms.data());
+        }
+        peak = heapPeak.load() - before;
+    }
+    SetCounters(state, peak);
+}
+
+void BM_Load(benchmark::State& state) {
+    const std::string& path = Input(state.range(0));
+    const EngineSettings settings(TheInputs().dir + "/Engine.ini");
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak.store(before);
+        {
+            CMolecule m;
+            if (!m.Load(path, settings, nullptr)) {
+                state.SkipWithError(m.lastError.c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(m.atoms.data());
+        }
+        peak = heapPeak.load() - before;
+    }
+    SetCounters(state, peak);
+}
+
+BENCHMARK(BM_FgetsBaseline)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Arg(-1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPdb)->Arg(100'000)->Arg(1'000'000)->Arg(-1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+void* operator new(size_t size) {
+    return CountedAlloc(size);
+}
+void* operator new[](size_t size) {
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept {
+    CountedFree(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    CountedFree(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    CountedFree(p);
+}
+
+int main(int argc, char** argv) {
+    // The molecule reads its element and residue tables from the current directory.
+    std::filesystem::current_path(TESSALINE_DATA_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RemoveTree(TheInputs().dir);
+    return 0;
+}

@@ -1,0 +1,126 @@
+// Chunked line reading for the PDB reader.
+#include "molecule/LineStream.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+
+CLineStream::~CLineStream() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool CLineStream::Open(const std::string& path) {
+    // Binary mode: the stream drops the "\r" of a CRLF end itself.
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) {
+        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    struct stat info {};
+    if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
+        fileSize_ = static_cast<size_t>(info.st_size);
+    }
+    chunk_ = std::make_unique<char[]>(kChunkSize);
+    return true;
+}
+
+bool CLineStream::Refill() {
+    if (file_ == nullptr || atEof_) {
+        return false;
+    }
+    // Keep the unfinished line at the front; it is shorter than the chunk (see Next).
+    const size_t kept = end_ - pos_;
+    std::memmove(chunk_.get(), chunk_.get() + pos_, kept);
+    pos_ = 0;
+    end_ = kept;
+    nextLfKnown_ = false;
+    const size_t got = std::fread(chunk_.get() + end_, 1, kChunkSize - end_, file_);
+    end_ += got;
+    bytesRead_ += got;
+    chunkHasCr_ = std::memchr(chunk_.get(), '\r', end_) != nullptr;
+    chunkHasNul_ = std::memchr(chunk_.get(), '\0', end_) != nullptr;
+    if (end_ < kChunkSize) {
+        atEof_ = true;
+        // A directory opens on Linux but fails here: that is a failed read.
+        if (std::ferror(file_) != 0) {
+            failed_ = true;
+            error = std::string("read failed: ") + std::strerror(errno);
+        }
+    }
+    return got > 0;
+}
+
+size_t CLineStream::FindLineEnd() {
+    const char* base = chunk_.get();
+    if (!nextLfKnown_ || nextLf_ < pos_) {
+        const void* lf = std::memchr(base + pos_, '\n', end_ - pos_);
+        nextLf_ = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - base) : end_;
+        nextLfKnown_ = true;
+    }
+    if (!chunkHasCr_) {
+        return nextLf_;
+    }
+    // The "\n" found once serves every line of a "\r"-only file until it is passed.
+    const void* cr = std::memchr(base + pos_, '\r', nextLf_ - pos_);
+    return cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : nextLf_;
+}
+
+bool CLineStream::Next(std::string_view& line) {
+    if (failed_ || chunk_ == nullptr) {
+        return false;
+    }
+    for (;;) {
+        const size_t stop = FindLineEnd();
+        if (stop < end_) {
+            const char* base = chunk_.get();
+            const size_t start = pos_;
+            pos_ = stop + 1;
+            if (base[stop] == '\r' && pos_ < end_ && base[pos_] == '\n') {
+                ++pos_;
+            }
+            // A "\r" at the very end of the chunk leaves its "\n" for the next one: that reads
+            // as one empty line more, which no record reader minds.
+            if (skipping_) {
+                skipping_ = false;
+                continue;
+            }
+            line = std::string_view(base + start, stop - start);
+            break;
+        }
+        // No end of line in the chunk.
+        if (!atEof_) {
+            if (end_ - pos_ >= kMaxLineLength) {
+                const size_t start = pos_;
+                pos_ = end_;
+                if (!skipping_) {
+                    skipping_ = true;
+                    line = std::string_view(chunk_.get() + start, kMaxLineLength);
+                    break;
+                }
+            }
+            Refill();
+            if (failed_) {
+                return false;
+            }
+            continue;
+        }
+        if (pos_ >= end_ || skipping_) {
+            return false;
+        }
+        // The last line of a file that does not end with a line break.
+        line = std::string_view(chunk_.get() + pos_, end_ - pos_);
+        pos_ = end_;
+        break;
+    }
+    if (line.size() > kMaxLineLength) {
+        line = line.substr(0, kMaxLineLength);
+    }
+    // Text stops at a NUL byte, as it does in every C string the file's writer may have used.
+    if (const void* nul = chunkHasNul_ ? std::memchr(line.data(), '\0', line.size()) : nullptr;
+        nul != nullptr) {
+        line = line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()));
+    }
+    return true;
+}

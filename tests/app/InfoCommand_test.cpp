@@ -1,0 +1,191 @@
+// "tessaline --info [--load] FILE" run as a process: rows, exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/molecule/PdbFixtures.h"
+
+namespace {
+
+using fixtures::Atom;
+using fixtures::AtomLine;
+using fixtures::TempFile;
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the program from workDir, so relative paths are taken from there.
+ProcessResult Tessaline(const std::string& args, const std::string& workDir) {
+    const std::string out = workDir + "/stdout.txt";
+    const std::string err = workDir + "/stderr.txt";
+    const std::string command = "cd '" + workDir + "' && '" TESSALINE_EXE "' " + args + " >'" +
+                                out + "' 2>'" + err + "' </dev/null";
+    const int status = std::system(command.c_str());
+    ProcessResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Slurp(out);
+    r.err = Slurp(err);
+    return r;
+}
+
+std::vector<std::pair<std::string, std::string>> Rows(const std::string& out) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    std::istringstream in(out);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        EXPECT_NE(tab, std::string::npos) << line;
+        rows.emplace_back(line.substr(0, tab),
+                          tab == std::string::npos ? "" : line.substr(tab + 1));
+    }
+    return rows;
+}
+
+std::vector<std::string> Headers(const std::string& out) {
+    std::vector<std::string> headers;
+    for (const auto& row : Rows(out)) {
+        headers.push_back(row.first);
+    }
+    return headers;
+}
+
+std::string Value(const std::string& out, const std::string& header) {
+    for (const auto& [h, v] : Rows(out)) {
+        if (h == header) {
+            return v;
+        }
+    }
+    ADD_FAILURE() << "no row " << header;
+    return "";
+}
+
+const std::vector<std::string> kInfoHeaders = {
+    "Title",  "Compound", "Author", "Atoms",         "HetAtoms",
+    "Sheets", "Helices",  "Turns",  "C-alpha Atoms", "Water Molecules"};
+
+int CountLinesStartingWith(const std::string& path, const std::string& prefix) {
+    std::ifstream in(path);
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(InfoCommand, PrintsTheTenRowsOfASample) {
+    TempFile work("");
+    const std::string path = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
+    const ProcessResult r = Tessaline("--info " + path, work.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Headers(r.out), kInfoHeaders);
+    EXPECT_EQ(Value(r.out, "Title"), "ESCHERICHIA COLI HEAT LABILE ENTEROTOXIN TYPE IIB");
+    EXPECT_EQ(Value(r.out, "Author"), "F.VAN DEN AKKER,W.G.J.HOL");
+    EXPECT_EQ(Value(r.out, "HetAtoms"), std::to_string(CountLinesStartingWith(path, "HETATM")));
+    EXPECT_EQ(Value(r.out, "Sheets"), std::to_string(CountLinesStartingWith(path, "SHEET")));
+    EXPECT_EQ(Value(r.out, "Helices"), std::to_string(CountLinesStartingWith(path, "HELIX")));
+    EXPECT_EQ(Value(r.out, "Turns"), "0");
+    EXPECT_TRUE(r.err.empty());
+}
+
+TEST(InfoCommand, LoadAddsBondsAndUnbondedAtoms) {
+    // Atoms 1-2-3 in a chain of distance bonds, 4 far away and alone, 5 a water; CONECT lists
+    // the 1-5 bond at both atoms, so the bond layer draws it twice.
+    const std::string text = AtomLine({.serial = 1, .name = "N"}) +
+                             AtomLine({.serial = 2, .name = "CA", .x = 1.45f}) +
+                             AtomLine({.serial = 3, .name = "C", .x = 2.95f}) +
+                             AtomLine({.serial = 4, .name = "O", .residueNumber = 9, .x = 40}) +
+                             AtomLine({.record = "HETATM",
+                                       .serial = 5,
+                                       .name = "O",
+                                       .residue = "HOH",
+                                       .residueNumber = 20,
+                                       .y = 20}) +
+                             AtomLine({.record = "HETATM",
+                                       .serial = 6,
+                                       .name = "O",
+                                       .residue = "HOH",
+                                       .residueNumber = 21,
+                                       .y = -20}) +
+                             "CONECT    1    5\nCONECT    5    1\nCONECT    7    1\n";
+    TempFile file(text, "small.pdb");
+    const ProcessResult r = Tessaline("--info --load small.pdb", file.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = kInfoHeaders;
+    expected.push_back("Bonds");
+    expected.push_back("Unbonded Atoms");
+    EXPECT_EQ(Headers(r.out), expected);
+    EXPECT_EQ(Value(r.out, "Atoms"), "7");
+    EXPECT_EQ(Value(r.out, "HetAtoms"), "2");
+    EXPECT_EQ(Value(r.out, "Water Molecules"), "2");
+    EXPECT_EQ(Value(r.out, "C-alpha Atoms"), "1");
+    EXPECT_EQ(Value(r.out, "Bonds"), "4");           // 1-2, 2-3, 1-5, 5-1
+    EXPECT_EQ(Value(r.out, "Unbonded Atoms"), "1");  // atom 4; waters are never marked
+    // The program went to its own directory for its files, not to the caller's.
+    EXPECT_FALSE(std::filesystem::exists(file.dir() + "/Engine.ini"));
+}
+
+TEST(InfoCommand, InfoAloneHasNoBondRows) {
+    TempFile file(AtomLine({.serial = 1}), "one.pdb");
+    const ProcessResult r = Tessaline("--info one.pdb", file.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Headers(r.out), kInfoHeaders);
+    EXPECT_EQ(Value(r.out, "Atoms"), "2");
+}
+
+TEST(InfoCommand, LoadOfEverySampleSucceeds) {
+    TempFile work("");
+    for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = Tessaline(
+            std::string("--info --load ") + TESSALINE_DATA_DIR "/PDB/" + name, work.dir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Rows(r.out).size(), 12u);
+        EXPECT_GT(std::stoi(Value(r.out, "Bonds")), 1000);
+    }
+}
+
+struct FailureCase {
+    const char* args;
+    int exitCode;
+};
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, ExitWithAMessageAndNoRows) {
+    TempFile work("");
+    const ProcessResult r = Tessaline(GetParam().args, work.dir());
+    EXPECT_EQ(r.exitCode, GetParam().exitCode);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_FALSE(r.err.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Failures,
+                         testing::Values(FailureCase{"--info missing.pdb", 1},
+                                         FailureCase{"--info --load missing.pdb", 1},
+                                         FailureCase{"--info /", 1}, FailureCase{"--bogus", 2},
+                                         FailureCase{"--info", 2}, FailureCase{"--info --load", 2},
+                                         FailureCase{"--info a.pdb b.pdb", 2},
+                                         FailureCase{"--info --verbose a.pdb", 2}));
+
+TEST(InfoCommand, MissingFileMessageNamesTheFile) {
+    TempFile work("");
+    const ProcessResult r = Tessaline("--info missing.pdb", work.dir());
+    EXPECT_NE(r.err.find(work.dir() + "/missing.pdb"), std::string::npos) << r.err;
+}
+
+}  // namespace

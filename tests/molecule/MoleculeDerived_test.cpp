@@ -1,0 +1,366 @@
+// What Load derives: centring, distance bonds, unbonded marks and sheet and helix ends.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/EngineSettings.h"
+#include "molecule/Molecule.h"
+#include "molecule/TextureSource.h"
+#include "tests/molecule/PdbFixtures.h"
+
+namespace {
+
+using fixtures::Atom;
+using fixtures::AtomLine;
+using fixtures::TempFile;
+
+// Settings with the default bond limits, kept away from the data folder.
+class Settings {
+public:
+    Settings() : dir_(""), settings_(dir_.dir() + "/Engine.ini") {
+        settings_.MOLECULE_MAX_BONDDISTANCE = 1.9f;
+        settings_.MOLECULE_MIN_BONDDISTANCE = 0.8f;
+    }
+    const EngineSettings& get() const { return settings_; }
+
+private:
+    TempFile dir_;
+    EngineSettings settings_;
+};
+
+void LoadText(CMolecule& m, const std::string& text) {
+    TempFile file(text);
+    Settings settings;
+    ASSERT_TRUE(m.Load(file.path(), settings.get(), nullptr)) << m.lastError;
+}
+
+std::string Lines(const std::vector<Atom>& atoms) {
+    std::string text;
+    for (const Atom& a : atoms) {
+        text += AtomLine(a);
+    }
+    return text;
+}
+
+std::vector<int32_t> Partners(const AtomRecord& a) {
+    std::vector<int32_t> out;
+    for (int32_t b : a.bonds) {
+        if (b != -1) {
+            out.push_back(b);
+        }
+    }
+    return out;
+}
+
+struct DistanceCase {
+    float distance;
+    bool bonded;
+};
+
+class BondDistance : public testing::TestWithParam<DistanceCase> {};
+
+TEST_P(BondDistance, LimitsAreInclusive) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"},
+                       {.serial = 2, .name = "N", .x = GetParam().distance}}));
+    EXPECT_EQ(Partners(m.atoms[1]).size(), GetParam().bonded ? 1u : 0u);
+    EXPECT_EQ(m.atoms[1].bondCount, GetParam().bonded ? 1 : -1);
+    EXPECT_EQ(m.atoms[2].bondCount, GetParam().bonded ? 0 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BondDistance,
+                         testing::Values(DistanceCase{1.9f, true}, DistanceCase{0.8f, true},
+                                         DistanceCase{1.5f, true}, DistanceCase{1.95f, false},
+                                         DistanceCase{1.901f, false}, DistanceCase{0.79f, false},
+                                         DistanceCase{0.0f, false}));
+
+TEST(FindBonds, DiagonalAtTheLimitIsBonded) {
+    // 1.9 along the diagonal of a cube: the limit is tested on the distance, not its square.
+    const float side = 1.9f / std::sqrt(3.0f);
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"},
+                       {.serial = 2, .name = "N", .x = side, .y = side, .z = side}}));
+    const Vec3 d = Vec3Sub(m.atoms[2].position, m.atoms[1].position);
+    EXPECT_EQ(Partners(m.atoms[1]).size(), Vec3Length(d) <= 1.9f ? 1u : 0u);
+}
+
+TEST(FindBonds, PeptideBondToTheNextResidueIsFound) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C", .residueNumber = 7},
+                       {.serial = 2, .name = "N", .residueNumber = 8, .x = 1.33f}}));
+    EXPECT_EQ(Partners(m.atoms[1]), (std::vector<int32_t>{2}));
+}
+
+TEST(FindBonds, ScanStopsAtTheFirstAtomTwoResiduesOn) {
+    // Atom 3 is close to atom 1 and only one residue away, but the scan from atom 1 has
+    // already stopped at atom 2 of residue 12.
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C", .residueNumber = 10},
+                       {.serial = 2, .name = "SG", .residueNumber = 12, .x = 1.5f},
+                       {.serial = 3, .name = "N", .residueNumber = 11, .y = 1.5f}}));
+    EXPECT_TRUE(Partners(m.atoms[1]).empty());
+    EXPECT_EQ(m.atoms[1].bondCount, -1);
+}
+
+TEST(FindBonds, EmptySlotsDoNotStopTheScan) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"}, {.serial = 50, .name = "N", .x = 1.5f}}));
+    EXPECT_EQ(Partners(m.atoms[1]), (std::vector<int32_t>{50}));
+}
+
+TEST(FindBonds, AtomsOfTwoChainsAreNeverBonded) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C", .chain = 'A'},
+                       {.serial = 2, .name = "N", .chain = 'B', .x = 1.2f},
+                       {.serial = 3, .name = "O", .chain = 'A', .y = 1.2f}}));
+    EXPECT_TRUE(Partners(m.atoms[1]).empty());  // the chain change also ended the scan
+    EXPECT_TRUE(Partners(m.atoms[2]).empty());
+}
+
+TEST(FindBonds, HydrogenBeforeItsHeavyAtomStaysUnbonded) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "H"},
+                       {.serial = 2, .name = "N", .x = 1.0f},
+                       {.serial = 3, .name = "HN", .x = 2.0f}}));
+    EXPECT_EQ(m.atoms[1].bondCount, -1);
+    EXPECT_EQ(Partners(m.atoms[2]), (std::vector<int32_t>{3}));  // the one after it is bonded
+    EXPECT_EQ(m.atoms[3].bondCount, 0);                          // named by atom 2 only
+}
+
+TEST(FindBonds, MercuryCountsAsHydrogen) {
+    CMolecule m;
+    LoadText(m,
+             Lines({{.record = "HETATM", .serial = 1, .name = "HG", .residue = "HG"},
+                    {.record = "HETATM", .serial = 2, .name = "O", .residue = "HG", .x = 1.5f}}));
+    EXPECT_EQ(m.atoms[1].bondCount, -1);
+    EXPECT_EQ(m.atoms[2].bondCount, -1);
+}
+
+TEST(FindBonds, WaterStartsNoSearchAndIsNeverMarked) {
+    CMolecule m;
+    LoadText(m, Lines({{.record = "HETATM", .serial = 1, .name = "O", .residue = "HOH"},
+                       {.record = "HETATM", .serial = 2, .name = "H1", .residue = "HOH", .x = 1.0f},
+                       {.record = "HETATM", .serial = 3, .name = "O", .residue = "WAT", .x = 40}}));
+    EXPECT_EQ(m.atoms[1].bondCount, 0);
+    EXPECT_EQ(m.atoms[2].bondCount, 0);
+    EXPECT_EQ(m.atoms[3].bondCount, -1);  // not a water by name
+}
+
+TEST(FindBonds, FifthBondIsDropped) {
+    // Five neighbours 1.5 apart from the centre and more than 1.9 from one another.
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"},
+                       {.serial = 2, .name = "N", .x = 1.5f},
+                       {.serial = 3, .name = "N", .x = -1.5f},
+                       {.serial = 4, .name = "N", .y = 1.5f},
+                       {.serial = 5, .name = "N", .y = -1.5f},
+                       {.serial = 6, .name = "N", .z = 1.5f}}));
+    EXPECT_EQ(Partners(m.atoms[1]), (std::vector<int32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(m.atoms[1].bondCount, 4);
+    EXPECT_EQ(m.atoms[6].bondCount, -1);
+}
+
+TEST(FindBonds, ConectBondIsNotEnteredAgain) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"}, {.serial = 2, .name = "N", .x = 1.5f}}) +
+                    "CONECT    2    1\n");
+    EXPECT_TRUE(Partners(m.atoms[1]).empty());  // atom 2 already names atom 1
+    EXPECT_EQ(m.atoms[1].bondCount, 0);         // named, so not marked
+    EXPECT_EQ(Partners(m.atoms[2]), (std::vector<int32_t>{1}));
+}
+
+TEST(FindBonds, BondsAddAfterConectEntries) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 1, .name = "C"},
+                       {.serial = 2, .name = "N", .x = 1.5f},
+                       {.serial = 3, .name = "SG", .residueNumber = 40, .x = 30}}) +
+                    "CONECT    1    3\n");
+    EXPECT_EQ(Partners(m.atoms[1]), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(m.atoms[1].bondCount, 2);
+    EXPECT_EQ(m.atoms[3].bondCount, 0);
+}
+
+TEST(CenterAtoms, CentresTheBoundingBox) {
+    CMolecule m;
+    LoadText(m, Lines({{.serial = 2, .name = "O", .x = -10, .y = 5, .z = 1},
+                       {.serial = 5, .name = "O", .residueNumber = 9, .x = 30, .y = 7, .z = 1},
+                       {.serial = 6, .name = "O", .residueNumber = 20, .x = 0, .y = 6, .z = -3}}));
+    EXPECT_FLOAT_EQ(m.atoms[2].position.x, -20);
+    EXPECT_FLOAT_EQ(m.atoms[5].position.x, 20);
+    EXPECT_FLOAT_EQ(m.atoms[6].position.x, -10);
+    EXPECT_FLOAT_EQ(m.atoms[2].position.y, -1);
+    EXPECT_FLOAT_EQ(m.atoms[5].position.y, 1);
+    EXPECT_FLOAT_EQ(m.atoms[5].position.z, 2);
+    EXPECT_FLOAT_EQ(m.atoms[6].position.z, -2);
+}
+
+TEST(CenterAtoms, NoAtomsLeavesEverythingAlone) {
+    CMolecule m;
+    LoadText(m, "REMARK nothing\n");
+    EXPECT_FLOAT_EQ(m.atoms[0].position.x, 0.0f);
+}
+
+std::string Chain(char chain, int firstSerial, const std::vector<int>& residues) {
+    std::string text;
+    int serial = firstSerial;
+    for (int r : residues) {
+        text += AtomLine({.serial = serial++,
+                          .name = "N",
+                          .chain = chain,
+                          .residueNumber = r,
+                          .x = static_cast<float>(serial * 4)});
+        text += AtomLine({.serial = serial++,
+                          .name = "CA",
+                          .chain = chain,
+                          .residueNumber = r,
+                          .x = static_cast<float>(serial * 4)});
+    }
+    return text;
+}
+
+TEST(ResolveResidues, EndsBecomeCAlphaIndices) {
+    CMolecule m;
+    LoadText(m,
+             "HELIX    1   1 ALA A   11  ALA A   13  1                                   3\n"
+             "HELIX    2   2 ALA A    5  ALA A   12  1                                   8\n"
+             "SHEET    1   A 2 ALA B  12  ALA B  99  0\n"
+             "TURN     1 T1 ALA A  11  ALA A  12\n" +
+                 Chain('A', 1, {10, 11, 12, 13}) + Chain('B', 20, {10, 11, 12}));
+    ASSERT_EQ(m.cAlphaCount, 7);
+    EXPECT_EQ(m.helices[0].first, 1);
+    EXPECT_EQ(m.helices[0].last, 3);
+    EXPECT_EQ(m.helices[1].first, 0);  // residue 5 has no C-alpha
+    EXPECT_EQ(m.helices[1].last, 2);
+    // Chain B's residue 12 resolves into chain A; 99 falls back to 0.
+    EXPECT_EQ(m.sheets[0].first, 2);
+    EXPECT_EQ(m.sheets[0].last, 0);
+    EXPECT_EQ(m.turns[0].first, 11);
+    EXPECT_EQ(m.turns[0].last, 12);
+    EXPECT_EQ(m.FindCAlphaIndex(13), 3);
+    EXPECT_EQ(m.FindCAlphaIndex(14), 0);
+}
+
+TEST(ResolveResidues, WithoutCAlphasEverythingIsZero) {
+    CMolecule m;
+    LoadText(m, "HELIX    1   1 ALA A   11  ALA A   13  1                                   3\n" +
+                    AtomLine({.serial = 1, .name = "N", .residueNumber = 11}));
+    EXPECT_EQ(m.FindCAlphaIndex(11), 0);
+    EXPECT_EQ(m.helices[0].first, 0);
+    EXPECT_EQ(m.helices[0].last, 0);
+}
+
+class RecordingTextures : public CTextureSource {
+public:
+    TextureEntry* GetTexture(const std::string& name) override {
+        asked.push_back(name);
+        return reinterpret_cast<TextureEntry*>(&asked);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST(Load, FetchesTheWaterTexture) {
+    TempFile file(AtomLine({.serial = 1}));
+    Settings settings;
+    RecordingTextures textures;
+    CMolecule m;
+    ASSERT_TRUE(m.Load(file.path(), settings.get(), &textures));
+    EXPECT_EQ(textures.asked, (std::vector<std::string>{"H2O.bmp"}));
+    EXPECT_EQ(m.waterTexture, reinterpret_cast<TextureEntry*>(&textures.asked));
+
+    CMolecule without;
+    ASSERT_TRUE(without.Load(file.path(), settings.get(), nullptr));
+    EXPECT_EQ(without.waterTexture, nullptr);
+}
+
+TEST(Load, FailedReadStopsBeforeAnyStep) {
+    Settings settings;
+    RecordingTextures textures;
+    CMolecule m;
+    EXPECT_FALSE(m.Load("/nonexistent/x.pdb", settings.get(), &textures));
+    EXPECT_TRUE(textures.asked.empty());
+    EXPECT_FALSE(m.lastError.empty());
+}
+
+// The unbonded rule as written: look through every bonded atom for each bondless one.
+std::vector<int32_t> UnbondedByDefinition(const CMolecule& m) {
+    std::vector<int32_t> out;
+    for (const AtomRecord& a : m.atoms) {
+        if (a.serial == 0 || std::strcmp(a.residueName, "HOH") == 0 || a.bondCount > 0) {
+            continue;
+        }
+        bool named = false;
+        for (const AtomRecord& s : m.atoms) {
+            if (s.serial != 0 && s.bondCount > 0) {
+                for (int32_t b : s.bonds) {
+                    named = named || b == a.serial;
+                }
+            }
+        }
+        if (!named) {
+            out.push_back(a.serial);
+        }
+    }
+    return out;
+}
+
+TEST(MarkUnbondedAtoms, AgreesWithTheQuadraticRuleOnRealFiles) {
+    Settings settings;
+    for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
+        SCOPED_TRACE(name);
+        CMolecule m;
+        ASSERT_TRUE(m.ReadPdb(std::string(TESSALINE_DATA_DIR "/PDB/") + name));
+        m.CenterAtoms();
+        m.FindBonds(settings.get());
+        // Knock out some bonds so that unbonded atoms exist to be found.
+        for (size_t i = 0; i < m.atoms.size(); i += 7) {
+            m.atoms[i].bondCount = 0;
+            std::fill(std::begin(m.atoms[i].bonds), std::end(m.atoms[i].bonds), -1);
+        }
+        const std::vector<int32_t> expected = UnbondedByDefinition(m);
+        m.MarkUnbondedAtoms();
+        std::vector<int32_t> marked;
+        for (const AtomRecord& a : m.atoms) {
+            if (a.serial != 0 && a.bondCount == -1) {
+                marked.push_back(a.serial);
+            }
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(marked, expected);
+    }
+}
+
+TEST(FindBonds, MatchesABruteForcePairSearchOnASortedProtein) {
+    // il2 has no waters or CONECT lines and is sorted by chain and residue, so every pair within
+    // the limits, in one chain, at most one residue apart and not starting at a hydrogen is a
+    // bond.
+    Settings settings;
+    CMolecule m;
+    ASSERT_TRUE(m.Load(TESSALINE_DATA_DIR "/PDB/il2.pdb", settings.get(), nullptr));
+    int64_t pairs = 0;
+    for (const AtomRecord& a : m.atoms) {
+        for (const AtomRecord& b : m.atoms) {
+            if (a.serial == 0 || a.element[0] == 'H' || b.serial <= a.serial ||
+                a.chainId != b.chainId || std::abs(a.residueNumber - b.residueNumber) > 1) {
+                continue;
+            }
+            const float d = Vec3Length(Vec3Sub(a.position, b.position));
+            pairs += (d >= 0.8f && d <= 1.9f) ? 1 : 0;
+        }
+    }
+    int64_t stored = 0;
+    for (const AtomRecord& a : m.atoms) {
+        for (int32_t b : a.bonds) {
+            if (b != -1) {
+                ++stored;
+                EXPECT_GT(b, a.serial);  // a distance bond lives in the earlier atom
+            }
+        }
+    }
+    EXPECT_GT(pairs, 1000);
+    EXPECT_EQ(stored, pairs);
+}
+
+}  // namespace
