@@ -1,0 +1,61 @@
+// Everything the 3D device's callers set, in the device's own terms, with the values a fresh
+// device starts with; and which group of GL state each render state feeds, so that a change
+// re-applies only that group.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics/GraphicsTypes.h"
+
+class GlTextureSurface;
+
+// Device states that the shared header does not name but a caller may still pass.
+constexpr DWORD kRenderStateFogDensity = 38;
+constexpr DWORD kFogExp = 1;
+constexpr DWORD kFogExp2 = 2;
+constexpr DWORD kCmpLessEqual = 4;  // D3DCMP_LESSEQUAL, the default depth test
+constexpr DWORD kTextureAddressMirror = 2;
+
+struct DeviceState {
+    static constexpr DWORD kMaxLights = 8;
+
+    DWORD render[kRenderStateCount] = {};
+    DWORD stage[kTextureStageStateCount] = {};  // texture stage 0
+    D3DMATRIX world;
+    D3DMATRIX view;
+    D3DMATRIX projection;
+    D3DVIEWPORT7 viewport;
+    D3DMATERIAL7 material;
+    D3DLIGHT7 lights[kMaxLights];
+    bool lightEnabled[kMaxLights] = {};
+    GlTextureSurface* texture = nullptr;
+    bool hasDepth = false;  // the render target has a z-buffer
+};
+
+// A fresh device on a target of width x height: identity transforms, a viewport covering the
+// target, depth testing on exactly when there is a z-buffer, counter-clockwise culling.
+DeviceState DefaultDeviceState(DWORD width, DWORD height, bool hasDepth);
+// The light a device enables when LightEnable names an index that was never set: white,
+// directional, pointing along +z.
+D3DLIGHT7 DefaultLight();
+D3DMATRIX IdentityMatrix();
+
+enum DirtyBits : uint32_t {
+    kDirtyRaster = 1u << 0,
+    kDirtyDepth = 1u << 1,
+    kDirtyBlend = 1u << 2,
+    kDirtyFog = 1u << 3,
+    kDirtyLightModel = 1u << 4,
+    kDirtyMaterial = 1u << 5,
+    kDirtyTexture = 1u << 6,
+    kDirtyModelView = 1u << 7,
+    kDirtyProjection = 1u << 8,
+    kDirtyLights = 1u << 9,
+    kDirtyViewport = 1u << 10,
+    kDirtyVertexFormat = 1u << 11,
+    kDirtyAll = (1u << 12) - 1,
+};
+
+// The GL state groups a render state feeds; 0 for states with no GL effect (perspective-correct
+// texturing and sub-pixel accuracy are always on).
+uint32_t DirtyBitsOfRenderState(DWORD state);

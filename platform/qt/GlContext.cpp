@@ -1,0 +1,239 @@
+#include "platform/qt/GlContext.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_3_0>
+#include <QOpenGLVersionFunctionsFactory>
+#include <QThread>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/graphics/MemorySurface.h"
+
+namespace {
+
+constexpr GLenum kFirstVertexConvention = 0x8E4D;  // GL_FIRST_VERTEX_CONVENTION
+using ProvokingVertexFn = void (*)(GLenum);
+
+}  // namespace
+
+QSurfaceFormat GlContext::SurfaceFormat() {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGL);
+    format.setVersion(3, 0);
+    format.setProfile(QSurfaceFormat::CompatibilityProfile);
+    format.setOption(QSurfaceFormat::DeprecatedFunctions);
+    // The scene is drawn into framebuffer objects with their own depth; the window only
+    // receives the finished picture.
+    format.setDepthBufferSize(0);
+    format.setStencilBufferSize(0);
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    return format;
+}
+
+GlContext::~GlContext() {
+    DestroyNative();
+    delete offscreen_;
+}
+
+bool GlContext::Create(QWindow* window) {
+    if (native_)
+        return true;
+    window_ = window;
+    if (window_) {
+        window_->create();
+        surface_ = window_;
+    } else {
+        offscreen_ = new QOffscreenSurface;
+        offscreen_->setFormat(SurfaceFormat());
+        offscreen_->create();
+        if (!offscreen_->isValid())
+            return false;
+        surface_ = offscreen_;
+    }
+    return MakeNative();
+}
+
+bool GlContext::MakeNative() {
+    auto* context = new QOpenGLContext;
+    context->setFormat(SurfaceFormat());
+    if (!context->create() || !context->makeCurrent(surface_)) {
+        delete context;
+        return false;
+    }
+    auto* gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_3_0>(context);
+    if (!gl || !gl->initializeOpenGLFunctions()) {
+        context->doneCurrent();
+        delete context;
+        return false;
+    }
+    native_ = context;
+    gl_ = gl;
+    ++generation_;
+    boundFramebuffer_ = ~0u;
+    stateOwner_ = nullptr;
+    auto provoking =
+        reinterpret_cast<ProvokingVertexFn>(context->getProcAddress("glProvokingVertex"));
+    firstVertexProvokes_ = provoking != nullptr;
+    if (provoking)
+        provoking(kFirstVertexConvention);
+    return true;
+}
+
+void GlContext::DestroyNative() {
+    if (!native_)
+        return;
+    if (QOpenGLContext::currentContext() == native_)
+        native_->doneCurrent();
+    // A context held by another thread (or detached) cannot be deleted from here safely.
+    if (native_->thread() == QThread::currentThread() || native_->thread() == nullptr) {
+        delete native_;
+    } else {
+        native_->deleteLater();
+    }
+    native_ = nullptr;
+    gl_ = nullptr;
+}
+
+bool GlContext::EnsureCurrent() {
+    if (lost_ || !native_)
+        return false;
+    if (QOpenGLContext::currentContext() == native_)
+        return true;
+    if (native_->thread() != QThread::currentThread())
+        return false;
+    if (!native_->makeCurrent(surface_)) {
+        MarkLost();
+        return false;
+    }
+    return true;
+}
+
+void GlContext::MarkLost() {
+    if (lost_)
+        return;
+    lost_ = true;
+    pending_ = nullptr;
+    stateOwner_ = nullptr;
+    for (MemorySurface* s : surfaces_) s->SetLost(true);
+}
+
+void GlContext::SimulateLoss() {
+    FlushPending();
+    MarkLost();
+    DestroyNative();
+}
+
+bool GlContext::Recover() {
+    if (!lost_)
+        return true;
+    if (!surface_)
+        return false;
+    DestroyNative();
+    if (!MakeNative())
+        return false;
+    lost_ = false;
+    return true;
+}
+
+void GlContext::SetPending(IPendingDraws* producer) {
+    if (pending_ == producer)
+        return;
+    FlushPending();
+    pending_ = producer;
+}
+
+void GlContext::FlushPending() {
+    IPendingDraws* producer = pending_;
+    pending_ = nullptr;
+    if (producer)
+        producer->FlushDraws();
+}
+
+void GlContext::DropPending(IPendingDraws* producer) {
+    if (pending_ == producer)
+        pending_ = nullptr;
+    if (stateOwner_ == producer)
+        stateOwner_ = nullptr;
+}
+
+void GlContext::BindFramebuffer(unsigned int framebuffer) {
+    if (boundFramebuffer_ == framebuffer)
+        return;
+    gl_->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    boundFramebuffer_ = framebuffer;
+}
+
+void GlContext::AddSurface(MemorySurface* surface) {
+    surfaces_.push_back(surface);
+}
+
+void GlContext::RemoveSurface(MemorySurface* surface) {
+    surfaces_.erase(std::remove(surfaces_.begin(), surfaces_.end(), surface), surfaces_.end());
+    // Copy: an observer may unregister itself while being told.
+    const std::vector<ISurfaceObserver*> observers = observers_;
+    for (ISurfaceObserver* o : observers) o->SurfaceDestroyed(surface);
+}
+
+void GlContext::AddObserver(ISurfaceObserver* observer) {
+    observers_.push_back(observer);
+}
+
+void GlContext::RemoveObserver(ISurfaceObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
+}
+
+bool GlContext::FollowWindowSize(int width, int height) {
+    if (width == windowWidth_ && height == windowHeight_)
+        return false;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    return true;
+}
+
+void GlContext::SwapBuffers() {
+    if (native_ && window_)
+        native_->swapBuffers(window_);
+}
+
+unsigned int GlContext::DefaultFramebuffer() const {
+    return native_ ? native_->defaultFramebufferObject() : 0;
+}
+
+bool GlContext::MakeCurrent() {
+    return EnsureCurrent();
+}
+
+void GlContext::DoneCurrent() {
+    FlushPending();
+    if (native_ && QOpenGLContext::currentContext() == native_)
+        native_->doneCurrent();
+}
+
+void GlContext::Detach() {
+    MoveToThread(nullptr);
+}
+
+bool GlContext::Attach() {
+    if (!native_)
+        return false;
+    QThread* here = QThread::currentThread();
+    if (native_->thread() != here) {
+        // Only a detached context can be pulled; a held one must be released first.
+        if (native_->thread() != nullptr)
+            return false;
+        native_->moveToThread(here);
+    }
+    return EnsureCurrent();
+}
+
+void GlContext::MoveToThread(QThread* thread) {
+    if (!native_)
+        return;
+    DoneCurrent();
+    if (native_->thread() == QThread::currentThread())
+        native_->moveToThread(thread);
+}

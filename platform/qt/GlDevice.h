@@ -1,0 +1,67 @@
+// The 3D device over fixed-function OpenGL. It keeps every state its callers set (and answers
+// Get* from it), queues consecutive draws that share state into one batch, and applies only
+// the GL state groups that changed when the batch is issued: on a state, transform, texture,
+// material or light change, on EndScene, Clear, a read-back or a present.
+#pragma once
+
+#include <memory>
+
+#include "platform/graphics/DirectDraw.h"
+#include "platform/qt/DeviceState.h"
+#include "platform/qt/GlContext.h"
+#include "platform/qt/PrimitiveBatch.h"
+
+class GlRenderTarget;
+
+class GlDevice : public IDirect3DDevice7, private IPendingDraws, private ISurfaceObserver {
+public:
+    GlDevice(std::shared_ptr<GlContext> context, GlRenderTarget* target, D3DDEVICEDESC7 desc);
+
+    void Release() override { delete this; }
+    HRESULT GetCaps(D3DDEVICEDESC7* desc) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+    HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
+    HRESULT SetTransform(D3DTRANSFORMSTATETYPE which, const D3DMATRIX* matrix) override;
+    HRESULT GetTransform(D3DTRANSFORMSTATETYPE which, D3DMATRIX* matrix) override;
+    HRESULT SetViewport(const D3DVIEWPORT7* viewport) override;
+    HRESULT GetViewport(D3DVIEWPORT7* viewport) override;
+    HRESULT SetLight(DWORD index, const D3DLIGHT7* light) override;
+    HRESULT LightEnable(DWORD index, bool enable) override;
+    HRESULT SetMaterial(const D3DMATERIAL7* material) override;
+    HRESULT SetTexture(DWORD stage, IDirectDrawSurface7* texture) override;
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
+                          DWORD flags) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
+                                 DWORD vertexCount, const uint16_t* indices, DWORD indexCount,
+                                 DWORD flags) override;
+
+    // GL draw calls issued so far (one per batch), for measuring the batching.
+    uint64_t GlDrawCalls() const { return glDrawCalls_; }
+
+private:
+    ~GlDevice();
+    void FlushDraws() override;
+    void SurfaceDestroyed(MemorySurface* surface) override;
+    // A state change is about to happen: what is queued was meant with the old state.
+    void Changing(uint32_t dirty);
+    void ApplyState(DWORD fvf);
+    HRESULT Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
+                  const uint16_t* indices, DWORD indexCount);
+
+    std::shared_ptr<GlContext> context_;
+    GlRenderTarget* target_;
+    D3DDEVICEDESC7 desc_;
+    DeviceState state_;
+    uint32_t dirty_ = kDirtyAll;
+    DWORD appliedFvf_ = 0;
+    uint64_t appliedGeneration_ = 0;
+    uint64_t batchGeneration_ = 0;
+    bool inScene_ = false;
+    PrimitiveBatch batch_;
+    uint64_t glDrawCalls_ = 0;
+};

@@ -1,0 +1,65 @@
+// The back buffer: an off-screen framebuffer object of the chosen size (RGB565 at 16 bits,
+// RGBA8 at 32) with the attached z-buffer as its depth. It is drawn "upside down" compared with
+// GL's habit: row 0 of the framebuffer is the top row of the picture, so GL window coordinates
+// equal the device's screen coordinates, a read-back needs no row flip, and presenting flips.
+// Images BltFast'ed onto it (text glyphs) become textured quads, queued like the 3D draws.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/MemorySurface.h"
+#include "platform/qt/GlContext.h"
+
+class GlDepthSurface;
+class GlTextureSurface;
+class QtPlatformWindow;
+
+class GlRenderTarget : public MemorySurface, private IPendingDraws, private ISurfaceObserver {
+public:
+    GlRenderTarget(std::shared_ptr<GlContext> context, DWORD width, DWORD height, DWORD bitDepth,
+                   DDSCAPS2 caps);
+
+    // Builds the framebuffer for the current context when needed and binds it for drawing.
+    // False when the context is lost or the framebuffer is incomplete.
+    bool Bind();
+    bool HasDepth() const { return depth_ != nullptr; }
+    // Issues queued draws and copies the framebuffer into the CPU pixels (rows top-down).
+    bool ReadBack();
+    // Copies source (in this target's pixels) stretched onto dest (window pixels, y down) of
+    // the window's framebuffer and swaps. Nothing is drawn while the window is not exposed.
+    HRESULT PresentTo(const RECT& source, const RECT& dest);
+
+    HRESULT Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD flags) override;
+    HRESULT BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* srcRect,
+                    DWORD flags) override;
+    HRESULT Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* srcRect, DWORD flags,
+                DDBLTFX* fx) override;
+    HRESULT AddAttachedSurface(IDirectDrawSurface7* attached) override;
+    HRESULT Restore() override;
+
+protected:
+    ~GlRenderTarget() override;
+
+private:
+    void FlushDraws() override;
+    void SurfaceDestroyed(MemorySurface* surface) override;
+    bool BuildFramebuffer();
+    void BlitToWindow(QtPlatformWindow& window, const RECT& source, const RECT& dest);
+    void DeleteFramebuffer();
+    // Queues source's srcRect drawn onto destRect (both clipped by the caller).
+    void QueueSprite(GlTextureSurface* source, const RECT& srcRect, const RECT& destRect,
+                     bool keyed);
+
+    std::shared_ptr<GlContext> context_;
+    GlDepthSurface* depth_ = nullptr;
+    unsigned int framebuffer_ = 0;
+    unsigned int colorBuffer_ = 0;
+    uint64_t framebufferGeneration_ = 0;
+    bool framebufferStale_ = true;
+    bool complete_ = false;
+    // Sprites queued for one source texture: x, y, u, v per corner, four corners a quad.
+    std::vector<float> sprites_;
+    GlTextureSurface* spriteSource_ = nullptr;
+    bool spriteKeyed_ = false;
+};

@@ -1,0 +1,48 @@
+// The real window the render device draws into: a QWindow with an OpenGL surface, usable on its
+// own or embedded in a widget window (QWidget::createWindowContainer). Its size and position are
+// kept in atomics because the loop thread asks for them while the GUI thread moves the window.
+#pragma once
+
+#include <QWindow>
+#include <atomic>
+
+#include "platform/graphics/PlatformWindow.h"
+
+class QtPlatformWindow : public QWindow, public IPlatformWindow {
+public:
+    explicit QtPlatformWindow(QScreen* screen = nullptr);
+    explicit QtPlatformWindow(QWindow* parent);
+
+    RECT GetClientRect() const override;
+    POINT ClientToScreen(POINT client) const override;
+    // A modal box with one OK button when a widget application runs, else a line on stderr.
+    void ShowMessageBox(const char* text, const char* caption) override;
+
+    // Exposed windows can be presented to; swapping an unexposed one is undefined in Qt.
+    bool IsExposedNow() const { return exposed_.load(); }
+    // The window's framebuffer in device pixels.
+    int FramebufferWidth() const { return framebufferWidth_.load(); }
+    int FramebufferHeight() const { return framebufferHeight_.load(); }
+    // Sizes the client area (top-level windows only; an embedded one follows its container).
+    void SetClientSize(int width, int height);
+    // Full screen on the window's screen. Without a window manager showFullScreen alone keeps
+    // the old size, so the geometry is set explicitly as well.
+    void ShowFullScreenOnScreen(QScreen* screen);
+
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    void Setup();
+    void UpdateGeometry();
+
+    std::atomic<int> width_{0};
+    std::atomic<int> height_{0};
+    std::atomic<int> screenX_{0};
+    std::atomic<int> screenY_{0};
+    std::atomic<int> framebufferWidth_{0};
+    std::atomic<int> framebufferHeight_{0};
+    std::atomic<bool> exposed_{false};
+};
