@@ -163,6 +163,9 @@ void ApplyLightModel(GlFunctions& gl, const DeviceState& s) {
     gl.glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
     gl.glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, GL_SEPARATE_SPECULAR_COLOR);
     gl.glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    // Scene objects scale their meshes (the vessel by half, bubbles to a hundredth), and a
+    // scaled normal would brighten or darken the whole object; lighting uses unit normals.
+    gl.glEnable(GL_NORMALIZE);
 }
 
 void ApplyMaterial(GlFunctions& gl, const DeviceState& s) {

@@ -31,14 +31,12 @@ constexpr float kTowerFrontZ = 12.0f;
 
 const V3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
 
-// The scene draws the vessel at scale 0.5, and the device transforms normals with the world
-// matrix without renormalising them, so the diffuse light reaches it about twice as strong as
-// these colours say: they are chosen to show shading rather than saturate at that scale.
+// Bright paint so the small vessel stands out against the dark water and the molecule.
 std::vector<N3dMaterial> Materials() {
     std::vector<N3dMaterial> materials(kMaterialCount);
-    materials[kPaint] = MakeN3dMaterial({0.55f, 0.45f, 0.07f, 1}, 0.7f, {0.5f, 0.5f, 0.5f, 1});
-    materials[kFins] = MakeN3dMaterial({0.50f, 0.15f, 0.05f, 1}, 0.7f, {0.4f, 0.4f, 0.4f, 1});
-    materials[kBrass] = MakeN3dMaterial({0.50f, 0.38f, 0.16f, 1}, 0.6f, {0.9f, 0.8f, 0.5f, 1});
+    materials[kPaint] = MakeN3dMaterial({0.95f, 0.80f, 0.12f, 1}, 0.6f, {0.5f, 0.5f, 0.5f, 1});
+    materials[kFins] = MakeN3dMaterial({0.90f, 0.28f, 0.08f, 1}, 0.6f, {0.4f, 0.4f, 0.4f, 1});
+    materials[kBrass] = MakeN3dMaterial({0.85f, 0.65f, 0.28f, 1}, 0.6f, {0.9f, 0.8f, 0.5f, 1});
     materials[kBulkhead] = MakeN3dMaterial({0.15f, 0.16f, 0.19f, 1}, 0.8f, {0.2f, 0.2f, 0.2f, 1});
     // Drawn in the additive pass: these colours are added to whatever lies behind the glass.
     materials[kGlass] =
