@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "config/ConfigFileReader.h"
 #include "config/KeyedLine.h"
+#include "config/TableFile.h"
 
 namespace {
 
@@ -68,18 +68,7 @@ bool CAminoAcidTable::Load(const std::string& path) {
     for (AminoAcidEntry& e : entries) {
         e = AminoAcidEntry{};
     }
-    CConfigFileReader file;
-    if (!file.Open(path)) {
-        return false;
-    }
-    int slot = 0;
-    std::string line;
-    while (file.ReadLine(line)) {
-        const std::string text = keyed::ToUpper(keyed::StripComment(line));
-        // A full table ignores the entries that follow.
-        if (slot >= kCapacity) {
-            continue;
-        }
+    const auto apply = [this](std::string_view text, int slot) {
         AminoAcidEntry& e = entries[slot];
         switch (keyed::FindKey(text, kKeys)) {
             case kCode:
@@ -100,11 +89,9 @@ bool CAminoAcidTable::Load(const std::string& path) {
             default:
                 break;
         }
-        if (text.find('}') != std::string::npos) {
-            ++slot;
-        }
-    }
-    return !file.Failed();
+    };
+    int closed = 0;
+    return ReadTableFile(path, kCapacity, apply, closed);
 }
 
 uint32_t CAminoAcidTable::GetColor(const std::string& code) const {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "config/ConfigFileReader.h"
 #include "config/KeyedLine.h"
+#include "config/TableFile.h"
 
 namespace {
 
@@ -32,18 +32,8 @@ bool CAtomTable::Load(const std::string& path) {
     for (AtomEntry& e : entries) {
         e = AtomEntry{};
     }
-    CConfigFileReader file;
-    if (!file.Open(path)) {
-        return false;
-    }
-    std::string line;
-    while (file.ReadLine(line)) {
-        const std::string text = keyed::ToUpper(keyed::StripComment(line));
-        // A full table ignores the entries that follow.
-        if (count >= kCapacity) {
-            continue;
-        }
-        AtomEntry& e = entries[count];
+    const auto apply = [this](std::string_view text, int slot) {
+        AtomEntry& e = entries[slot];
         switch (keyed::FindKey(text, kKeys)) {
             case kSymbol:
                 keyed::WordValue(text, e.symbol);
@@ -63,11 +53,8 @@ bool CAtomTable::Load(const std::string& path) {
             default:
                 break;
         }
-        if (text.find('}') != std::string::npos) {
-            ++count;
-        }
-    }
-    return !file.Failed();
+    };
+    return ReadTableFile(path, kCapacity, apply, count);
 }
 
 uint32_t CAtomTable::GetColor(std::string name) const {
