@@ -2,6 +2,7 @@
 // water atoms, secondary structure, the header texts, and its own element and residue tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,14 @@
 class EngineSettings;
 class CTextureSource;
 struct TextureEntry;
+struct PdbBlock;
+
+// How ReadPdb goes about a file; the results are the same whatever is chosen.
+struct PdbReadOptions {
+    size_t threads = 0;       // 0: every core the process may use
+    size_t blockBytes = 0;    // stretch of the file one thread reads at a time; 0: chosen by size
+    bool lineByLine = false;  // one thread, one line after the other, as for a pipe
+};
 
 class CMolecule {
 public:
@@ -30,6 +39,7 @@ public:
     // Reads the file into texts, counts and arrays. False when it cannot be opened or read;
     // lastError then says why.
     bool ReadPdb(std::string path);
+    bool ReadPdb(std::string path, const PdbReadOptions& options);
 
     void ApplyConectRecords();
     void CenterAtoms();
@@ -45,9 +55,9 @@ public:
     std::string compound;
     std::string author;
 
-    // Read lists, used only while a file is read. Atoms go straight into their slots instead of
-    // through atomList (serials never decrease), which keeps a large file from holding every
-    // atom twice; atomList stays empty.
+    // Read lists, used only while a file is read. Atoms are kept in compact form per stretch of
+    // the file and go into their slots from there (serials never decrease), which keeps a large
+    // file from holding every atom twice at full size; atomList stays empty.
     std::vector<AtomRecord> atomList;
     std::vector<SheetRecord> sheetList;
     std::vector<HelixRecord> helixList;
@@ -77,7 +87,14 @@ public:
     std::string lastError;  // why the last ReadPdb failed
 
 private:
-    struct ReadState;
-    // One ATOM or HETATM line; word is its first word.
-    void ReadAtomLine(std::string_view line, std::string_view word, ReadState& state);
+    // The file as blocks in file order; false with error when it cannot be read. Blocks read
+    // before a failure stay in blocks.
+    bool ReadBlocks(const std::string& path, const PdbReadOptions& options,
+                    std::vector<PdbBlock>& blocks, size_t& threads, std::string& error);
+    bool ReadLineByLine(const std::string& path, std::vector<PdbBlock>& blocks, std::string& error);
+    // Texts, counts and read lists from the blocks in order, up to the first that ended the
+    // read; gives every atom its final serial.
+    void GatherBlocks(std::vector<PdbBlock>& blocks);
+    // Builds the atom slots from the gathered blocks.
+    bool PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads, std::string& error);
 };

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "config/EngineSettings.h"
+#include "molecule/BondGrid.h"
 #include "molecule/Molecule.h"
 
 namespace {
@@ -28,6 +30,76 @@ std::unordered_map<int32_t, int32_t> FirstCAlphaIndices(const std::vector<CAlpha
         first.try_emplace(list[i].residueNumber, static_cast<int32_t>(i));
     }
     return first;
+}
+
+// A scan this long or longer looks for its partners in the cell grid instead.
+constexpr size_t kLongRun = 64;
+
+// For every slot, where the bond search from an atom in it stops: the first occupied slot after
+// it of another chain or with a residue number more than 1 away, or the end. Consecutive atoms
+// of the same chain and residue number stop at the same place, so it is worked out once per such
+// group, from the last group to the first. The groups ahead whose residue numbers exceed every
+// one nearer (and those falling below) are kept on two stacks; the nearest of them beyond the
+// allowed range is where the scan stops.
+std::vector<uint32_t> RunEnds(const std::vector<AtomRecord>& atoms) {
+    const size_t n = atoms.size();
+    std::vector<uint32_t> ends(n, static_cast<uint32_t>(n));
+    struct Group {
+        size_t start;
+        int64_t residue;
+    };
+    std::vector<Group> rising;   // residue numbers grow from top to bottom
+    std::vector<Group> falling;  // residue numbers shrink from top to bottom
+    size_t chainChange = n;      // first occupied slot of another chain after the group
+    size_t next = n;             // first occupied slot after the group
+    for (size_t end = n; end > 1;) {
+        size_t start = end - 1;
+        if (atoms[start].serial == 0) {
+            end = start;
+            continue;
+        }
+        const AtomRecord& head = atoms[start];
+        while (start > 1 && (atoms[start - 1].serial == 0 ||
+                             (atoms[start - 1].chainId == head.chainId &&
+                              atoms[start - 1].residueNumber == head.residueNumber))) {
+            --start;
+        }
+        while (atoms[start].serial == 0) {
+            ++start;  // the group begins at its first occupied slot
+        }
+        if (next < n && atoms[next].chainId != head.chainId) {
+            chainChange = next;
+            rising.clear();
+            falling.clear();
+        }
+        const int64_t r = head.residueNumber;
+        size_t stop = chainChange;
+        // Nearest group above r + 1: the stack holds ascending values, nearest on top.
+        const auto above = std::partition_point(rising.rbegin(), rising.rend(),
+                                                [&](const Group& g) { return g.residue <= r + 1; });
+        if (above != rising.rend()) {
+            stop = std::min(stop, above->start);
+        }
+        const auto below = std::partition_point(falling.rbegin(), falling.rend(),
+                                                [&](const Group& g) { return g.residue >= r - 1; });
+        if (below != falling.rend()) {
+            stop = std::min(stop, below->start);
+        }
+        for (size_t k = start; k < end; ++k) {
+            ends[k] = static_cast<uint32_t>(stop);
+        }
+        while (!rising.empty() && rising.back().residue <= r) {
+            rising.pop_back();
+        }
+        rising.push_back({start, r});
+        while (!falling.empty() && falling.back().residue >= r) {
+            falling.pop_back();
+        }
+        falling.push_back({start, r});
+        next = start;
+        end = start;
+    }
+    return ends;
 }
 
 int32_t Lookup(const std::unordered_map<int32_t, int32_t>& first, int32_t residueNumber) {
@@ -73,10 +145,21 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
     const float maxSquared = maxDistance * maxDistance * 1.0001f;
     const float minSquared = minDistance * minDistance * 0.9999f;
     const size_t n = atoms.size();
+    // Many atoms of one chain and residue number in a row (blank residue numbers, large ligands)
+    // would make the scan below compare every pair of them; their partners come from the grid.
+    std::vector<uint32_t> ends;
+    bool longRuns = false;
+    if (n > kLongRun) {
+        ends = RunEnds(atoms);
+    }
     for (size_t i = 1; i < n; ++i) {
         const AtomRecord& a = atoms[i];
         if (a.serial == 0 || a.element[0] == 'H' || IsWater(a)) {
             continue;  // hydrogens and water start no search
+        }
+        if (!ends.empty() && ends[i] - i > kLongRun) {
+            longRuns = true;  // searched below, from the grid
+            continue;
         }
         for (size_t j = i + 1; j < n; ++j) {
             const AtomRecord& b = atoms[j];
@@ -97,6 +180,35 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
             const float d = std::sqrt(squared);
             if (d <= maxDistance && d >= minDistance) {
                 AddBond(static_cast<int32_t>(i), static_cast<int32_t>(j));
+            }
+        }
+    }
+    if (!longRuns) {
+        return;
+    }
+    // What AddBond(i, j) does depends only on atom i's entries, the order of its j and the
+    // CONECT entries of j (a distance bond of j never names an earlier atom), so atoms may be
+    // searched in any order as long as each takes its partners in ascending j, as the scan does.
+    const CBondGrid grid(atoms, maxDistance);
+    std::vector<CBondGrid::Entry> near;
+    for (const CBondGrid::Entry& entry : grid.Entries()) {
+        const size_t i = static_cast<size_t>(entry.slot);
+        const AtomRecord& a = atoms[i];
+        if (a.element[0] == 'H' || IsWater(a) || ends[i] - i <= kLongRun) {
+            continue;
+        }
+        grid.Near(i, i, ends[i], near);
+        for (const CBondGrid::Entry& b : near) {
+            const float dx = b.position.x - a.position.x;
+            const float dy = b.position.y - a.position.y;
+            const float dz = b.position.z - a.position.z;
+            const float squared = dx * dx + dy * dy + dz * dz;
+            if (squared > maxSquared || squared < minSquared) {
+                continue;
+            }
+            const float d = std::sqrt(squared);
+            if (d <= maxDistance && d >= minDistance) {
+                AddBond(static_cast<int32_t>(i), b.slot);
             }
         }
     }

@@ -4,6 +4,7 @@
 // are converted side by side.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -79,6 +80,49 @@ inline bool Float(std::string_view text, float& value) {
         return true;
     }
     return SlowFloat(text, p, value);
+}
+
+// Width of a coordinate column, written "%8.3f" by nearly every writer.
+inline constexpr size_t kCoordinateWidth = 8;
+
+// Float for text that starts with a coordinate column in that form: blanks, an optional "-", one
+// to four digits, "." and three digits, ending exactly at the column's end, followed by nothing
+// that could continue the number. False for anything else (value unchanged), which then takes
+// Float. It gives what Float gives: seven digits over 10^3, then the sign.
+inline bool Coordinate(std::string_view text, float& value) {
+    if (text.size() < kCoordinateWidth) {
+        return false;
+    }
+    if (text.size() > kCoordinateWidth) {
+        const char next = text[kCoordinateWidth];
+        if (IsDigit(next) || next == 'e' || next == 'E') {
+            return false;
+        }
+    }
+    const char* c = text.data();
+    if (c[4] != '.' || !IsDigit(c[5]) || !IsDigit(c[6]) || !IsDigit(c[7])) {
+        return false;
+    }
+    int p = 0;
+    while (p < 4 && c[p] == ' ') {
+        ++p;
+    }
+    const bool negative = p < 4 && c[p] == '-';
+    p += negative ? 1 : 0;
+    if (p == 4) {
+        return false;  // no digit before the point: left to Float
+    }
+    int32_t mantissa = 0;
+    for (; p < 4; ++p) {
+        if (!IsDigit(c[p])) {
+            return false;
+        }
+        mantissa = mantissa * 10 + (c[p] - '0');
+    }
+    mantissa = mantissa * 1000 + (c[5] - '0') * 100 + (c[6] - '0') * 10 + (c[7] - '0');
+    const float magnitude = static_cast<float>(mantissa) / kPowersOfTen[3];
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 }  // namespace pdbnum

@@ -1,220 +1,70 @@
 // The PDB reader: fixed-column records into the molecule's texts, atom slots, C-alpha and water
-// lists, secondary structure and CONECT bonds.
+// lists, secondary structure and CONECT bonds. A regular file is read in stretches on several
+// threads; the serial rule then runs once over all atoms in file order, and the atoms go into
+// their slots side by side again.
+#include <unistd.h>
 #include <algorithm>
-#include <cstring>
+#include <atomic>
 #include <string_view>
+#include <utility>
 
-#include "config/ScanfConversions.h"
 #include "molecule/ElementCache.h"
 #include "molecule/LineStream.h"
 #include "molecule/Molecule.h"
-#include "molecule/PdbNumbers.h"
-#include "molecule/ResidueCache.h"
+#include "molecule/ParallelFor.h"
+#include "molecule/PdbBlock.h"
+#include "molecule/PdbBlockFile.h"
+#include "molecule/PdbLineParser.h"
 
 namespace {
 
-// A first word is read like scanf "%79s".
-constexpr size_t kMaxRecordWord = 79;
-// Atom and residue names keep at most this many characters (their fields hold 3 or 4).
-constexpr size_t kMaxNameLength = 3;
-// Atom slots are reserved up front as if every line were an 80-column ATOM record, at most
-// kMaxReservedSlots. A denser file grows the slots to what the rest of it promises at the
-// density seen so far, with a margin, so the slots are copied about once and never held twice
-// over for long.
-constexpr size_t kBytesPerAtomLine = 81;
-constexpr size_t kMaxReservedSlots = size_t{4} << 20;
-constexpr double kGrowthMargin = 1.05;
-constexpr size_t kMinGrowth = 1024;
+// Stretches per thread: enough that threads finishing early find more work. Stretches stay
+// large enough that thread start-up and the line cut at each seam do not count, and small
+// enough that the threads' buffers are a small part of what a large file needs.
+constexpr size_t kBlocksPerThread = 4;
+constexpr size_t kMinBlockBytes = size_t{256} << 10;
+constexpr size_t kMaxBlockBytes = size_t{2} << 20;
+// Below this the slots are faulted in by the one thread that fills them.
+constexpr size_t kMinParallelSlotBytes = size_t{4} << 20;
 
-enum class Record {
-    kNone,
-    kCompound,
-    kAuthor,
-    kTitle,
-    kAtom,
-    kConect,
-    kSheet,
-    kHelix,
-    kTurn,
-    kEnd
+size_t BlockBytes(size_t fileSize, size_t threads) {
+    return std::clamp(fileSize / (threads * kBlocksPerThread), kMinBlockBytes, kMaxBlockBytes);
+}
+
+// Per-thread state while stretches are read.
+struct Reader {
+    explicit Reader(const CAminoAcidTable& residues) : parser(residues) {}
+    CPdbLineParser parser;
+    std::vector<char> buffer;
+    PdbBlock scratch;
+    std::string error;
 };
-
-// The first record name found inside the word decides, in this order.
-constexpr std::pair<std::string_view, Record> kRecordNames[] = {
-    {"COMPND", Record::kCompound}, {"AUTHOR", Record::kAuthor}, {"TITLE", Record::kTitle},
-    {"ATOM", Record::kAtom},       {"HETATM", Record::kAtom},   {"CONECT", Record::kConect},
-    {"SHEET", Record::kSheet},     {"HELIX", Record::kHelix},   {"TURN", Record::kTurn},
-    {"ENDMDL", Record::kEnd},
-};
-
-Record RecordKind(std::string_view word) {
-    // The two words of nearly every line of a large file hold no other record name.
-    if (word == "ATOM" || word == "HETATM") {
-        return Record::kAtom;
-    }
-    for (const auto& [name, kind] : kRecordNames) {
-        if (word.find(name) != std::string_view::npos) {
-            return kind;
-        }
-    }
-    return Record::kNone;
-}
-
-// Columns are counted from 1. A column beyond the end of the line gives an empty text.
-std::string_view From(std::string_view line, size_t column) {
-    return column <= line.size() ? line.substr(column - 1) : std::string_view();
-}
-
-std::string_view Window(std::string_view line, size_t column, size_t width) {
-    return From(line, column).substr(0, width);
-}
-
-// "%i" from the column on; a field that does not convert reads fallback.
-int32_t IntAt(std::string_view text, int32_t fallback = 0) {
-    int32_t value = fallback;
-    return pdbnum::Int(text, value) ? value : fallback;
-}
-
-float FloatAt(std::string_view text) {
-    float value = 0.0f;
-    return pdbnum::Float(text, value) ? value : 0.0f;
-}
-
-bool Is(const char (&name)[4], char a, char b, char c) {
-    return name[0] == a && name[1] == b && name[2] == c && name[3] == '\0';
-}
-
-// The first word from the start of text, like scanf "%79s" but never longer than maxLength.
-std::string_view FirstWord(std::string_view text, size_t maxLength) {
-    size_t p = 0;
-    while (p < text.size() && scan::IsSpace(text[p])) {
-        ++p;
-    }
-    size_t q = p;
-    while (q < text.size() && !scan::IsSpace(text[q]) && q - p < maxLength) {
-        ++q;
-    }
-    return text.substr(p, q - p);
-}
-
-// The word from the column on, optionally with every digit removed, cut to kMaxNameLength
-// characters.
-void NameAt(std::string_view text, char (&name)[4], bool dropDigits) {
-    std::memset(name, 0, sizeof name);
-    size_t p = 0;
-    while (p < text.size() && scan::IsSpace(text[p])) {
-        ++p;
-    }
-    size_t n = 0;
-    for (; p < text.size() && !scan::IsSpace(text[p]) && n < kMaxNameLength; ++p) {
-        const char c = text[p];
-        if (!(dropDigits && c >= '0' && c <= '9')) {
-            name[n++] = c;
-        }
-    }
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && scan::IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && scan::IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 }  // namespace
 
-// Everything one read keeps besides the molecule itself.
-struct CMolecule::ReadState {
-    ReadState(const CAtomTable& atomTable, const CAminoAcidTable& aminoAcidTable,
-              const CLineStream& lines)
-        : elements(atomTable), residues(aminoAcidTable), stream(lines) {}
-    CElementCache elements;
-    CResidueCache residues;
-    const CLineStream& stream;
-    size_t atomLines = 0;
-};
-
 bool CMolecule::ReadPdb(std::string path) {
+    return ReadPdb(std::move(path), PdbReadOptions{});
+}
+
+bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
     title.clear();
     compound.clear();
     author.clear();
     lastError.clear();
+    atoms = {};
 
-    CLineStream stream;
-    if (!stream.Open(path)) {
-        lastError = stream.error;
-        ClearReadLists();
-        return false;
-    }
-    atoms.clear();
-    atoms.reserve(std::min(stream.FileSize() / kBytesPerAtomLine + 2, kMaxReservedSlots));
-    ReadState state(atomTable, aminoAcidTable, stream);
-
-    std::string_view line;
-    bool ended = false;
-    while (!ended && stream.Next(line)) {
-        const std::string_view word = FirstWord(line, kMaxRecordWord);
-        if (word.empty()) {
-            continue;  // a blank line has no record kind
-        }
-        switch (RecordKind(word)) {
-            case Record::kCompound:
-                compound += Trim(Window(line, 11, 62));
-                break;
-            case Record::kAuthor:
-                author += Trim(Window(line, 11, 62));
-                break;
-            case Record::kTitle:
-                title += Trim(Window(line, 11, 62));
-                break;
-            case Record::kAtom:
-                ReadAtomLine(line, word, state);
-                break;
-            case Record::kConect: {
-                ConectRecord r;
-                r.serial = IntAt(Window(line, 7, 5));
-                for (size_t k = 0; k < 4; ++k) {
-                    r.partners[k] = IntAt(Window(line, 12 + 5 * k, 5), -1);
-                }
-                conectList.push_back(r);
-                break;
-            }
-            case Record::kSheet:
-                sheetList.push_back({IntAt(From(line, 8)), IntAt(From(line, 12)),
-                                     IntAt(From(line, 15)), IntAt(From(line, 23)),
-                                     IntAt(From(line, 34)), IntAt(From(line, 39))});
-                ++sheetCount;
-                break;
-            case Record::kHelix:
-                helixList.push_back({IntAt(From(line, 8)), IntAt(From(line, 22)),
-                                     IntAt(From(line, 34)), IntAt(From(line, 39)),
-                                     IntAt(From(line, 72))});
-                ++helixCount;
-                break;
-            case Record::kTurn:
-                turnList.push_back(
-                    {IntAt(From(line, 8)), IntAt(From(line, 21)), IntAt(From(line, 32))});
-                ++turnCount;
-                break;
-            case Record::kEnd:
-                ended = true;  // only the first model is read
-                break;
-            case Record::kNone:
-                break;
-        }
-    }
-    if (stream.Failed()) {
-        lastError = stream.error;
+    std::vector<PdbBlock> blocks;
+    size_t threads = 1;
+    const bool read = !options.lineByLine && CPdbBlockFile::IsRegularFile(path)
+                          ? ReadBlocks(path, options, blocks, threads, lastError)
+                          : ReadLineByLine(path, blocks, lastError);
+    GatherBlocks(blocks);
+    if (!read || !PlaceAtoms(blocks, threads, lastError)) {
         atoms = {};
         ClearReadLists();
         return false;
     }
-
-    slotCount += 1;
-    atoms.resize(static_cast<size_t>(slotCount));  // atoms were written straight into their slots
+    blocks = {};
     sheets = std::move(sheetList);
     helices = std::move(helixList);
     turns = std::move(turnList);
@@ -225,56 +75,196 @@ bool CMolecule::ReadPdb(std::string path) {
     return true;
 }
 
-void CMolecule::ReadAtomLine(std::string_view line, std::string_view word, ReadState& state) {
-    // The serial is read from its own columns only: read from column 7 on without a width, one
-    // stray long number would ask for billions of slots. Five digits keep the slots bounded by
-    // the input, and the rule below still numbers wrapped or blank serials upwards.
-    const int32_t read = IntAt(Window(line, 7, 5));
-    const int32_t serial = (read == 0 || read < slotCount) ? slotCount + 1 : read;
-    slotCount = serial;
+bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& options,
+                           std::vector<PdbBlock>& blocks, size_t& threads, std::string& error) {
+    CPdbBlockFile file;
+    if (!file.Open(path, error)) {
+        return false;
+    }
+    const size_t size = file.Size();
+    const size_t cores = options.threads != 0 ? options.threads : UsableCores();
+    const size_t blockBytes =
+        options.blockBytes != 0 ? options.blockBytes : BlockBytes(size, cores);
+    const size_t count = std::max<size_t>(1, (size + blockBytes - 1) / blockBytes);
+    threads = std::min(cores, count);
+    blocks.resize(count);
 
-    const size_t slot = static_cast<size_t>(serial);
-    ++state.atomLines;
-    if (slot >= atoms.size()) {
-        if (slot >= atoms.capacity()) {
-            const size_t consumed = std::max<size_t>(state.stream.Consumed(), 1);
-            const size_t remaining =
-                state.stream.FileSize() > consumed ? state.stream.FileSize() - consumed : 0;
-            const double perByte =
-                static_cast<double>(state.atomLines) / static_cast<double>(consumed);
-            const size_t promised =
-                slot + 1 +
-                static_cast<size_t>(perByte * static_cast<double>(remaining) * kGrowthMargin);
-            atoms.reserve(std::max(promised, atoms.capacity() + kMinGrowth));
+    std::vector<Reader> readers;
+    readers.reserve(threads);
+    for (size_t t = 0; t < threads; ++t) {
+        readers.emplace_back(aminoAcidTable);
+    }
+    // Stretches after the first ENDMDL are not needed; those not yet begun are skipped.
+    std::atomic<size_t> lastNeeded{count - 1};
+    std::atomic<size_t> failedAt{count};
+    const bool ok = ParallelFor(
+        threads, count,
+        [&](size_t piece, size_t worker) {
+            if (piece > lastNeeded) {
+                return true;
+            }
+            Reader& r = readers[worker];
+            r.scratch.Clear();
+            if (!file.ReadLines(piece * blockBytes, std::min(size, (piece + 1) * blockBytes),
+                                r.buffer, r.parser, r.scratch, r.error)) {
+                for (size_t seen = failedAt; piece < seen;) {
+                    if (failedAt.compare_exchange_weak(seen, piece)) {
+                        break;
+                    }
+                }
+                return false;
+            }
+            blocks[piece].AssignCompact(r.scratch);
+            if (r.scratch.ended) {
+                for (size_t seen = lastNeeded; piece < seen;) {
+                    if (lastNeeded.compare_exchange_weak(seen, piece)) {
+                        break;
+                    }
+                }
+            }
+            return true;
+        },
+        error);
+    if (!ok) {
+        for (const Reader& r : readers) {
+            if (!r.error.empty()) {
+                error = r.error;
+            }
         }
-        atoms.resize(slot + 1);
+        // Only what was read before the failure counts.
+        blocks.resize(std::min(blocks.size(), failedAt.load()));
+        return false;
     }
-    // Serials never decrease, so writing each atom into its slot at once is the same as
-    // collecting them first: a later atom with the same serial replaces the earlier one.
-    AtomRecord& a = atoms[slot];
-    a = AtomRecord{};
-    a.serial = serial;
-    NameAt(From(line, 13), a.element, true);
-    NameAt(From(line, 18), a.residueName, false);
-    a.chainId = line.size() >= 22 ? line[21] : ' ';
-    a.residueNumber = IntAt(From(line, 23));
-    a.position = {FloatAt(From(line, 31)), FloatAt(From(line, 39)), FloatAt(From(line, 47))};
-    if (word.find("HETATM") != std::string_view::npos) {
-        ++hetAtomCount;
-    }
-    const ElementValues& values = state.elements.Get(a.element);
-    a.color = values.color;
-    a.vdwRadius = values.vdwRadius;
-    a.charge = values.charge;
+    return true;
+}
 
-    if (a.element[0] == 'C' && a.element[1] == 'A' && a.element[2] == '\0') {
-        const ResidueValues& residue = state.residues.Get(a.residueName);
-        cAlphaList.push_back({serial, a.residueNumber, residue.color, residue.property});
-        ++cAlphaCount;
-    } else if (Is(a.residueName, 'H', 'O', 'H')) {
-        waterList.push_back(serial);
-        ++waterCount;
+bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& blocks,
+                               std::string& error) {
+    CLineStream stream;
+    if (!stream.Open(path)) {
+        error = stream.error;
+        return false;
     }
+    CPdbLineParser parser(aminoAcidTable);
+    PdbBlock& block = blocks.emplace_back();
+    std::string_view line;
+    while (!block.ended && stream.Next(line)) {
+        parser.ParseLine(line, block);
+    }
+    if (stream.Failed()) {
+        error = stream.error;
+        return false;
+    }
+    return true;
+}
+
+void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
+    size_t used = 0;
+    size_t cAlphasTotal = 0;
+    size_t watersTotal = 0;
+    while (used < blocks.size() && !blocks[used++].ended) {
+    }
+    blocks.resize(used);  // nothing after the first ENDMDL is read
+    for (const PdbBlock& b : blocks) {
+        cAlphasTotal += b.cAlphas.size();
+        watersTotal += b.waters.size();
+    }
+    cAlphaList.reserve(cAlphaList.size() + cAlphasTotal);
+    waterList.reserve(waterList.size() + watersTotal);
+
+    for (PdbBlock& b : blocks) {
+        title += b.title;
+        compound += b.compound;
+        author += b.author;
+        hetAtomCount += b.hetAtoms;
+        // Serial rule: a serial that is 0 or below the highest so far becomes the highest plus
+        // one, so serials never decrease.
+        for (PdbAtomFields& a : b.atoms) {
+            a.serial = (a.serial == 0 || a.serial < slotCount) ? slotCount + 1 : a.serial;
+            slotCount = a.serial;
+        }
+        for (const PdbCAlpha& c : b.cAlphas) {
+            cAlphaList.push_back({b.atoms[c.atom].serial, c.residueNumber, c.color, c.property});
+        }
+        for (uint32_t w : b.waters) {
+            waterList.push_back(b.atoms[w].serial);
+        }
+        cAlphaCount += static_cast<int32_t>(b.cAlphas.size());
+        waterCount += static_cast<int32_t>(b.waters.size());
+        sheetCount += static_cast<int32_t>(b.sheets.size());
+        helixCount += static_cast<int32_t>(b.helices.size());
+        turnCount += static_cast<int32_t>(b.turns.size());
+        sheetList.insert(sheetList.end(), b.sheets.begin(), b.sheets.end());
+        helixList.insert(helixList.end(), b.helices.begin(), b.helices.end());
+        turnList.insert(turnList.end(), b.turns.begin(), b.turns.end());
+        conectList.insert(conectList.end(), b.conects.begin(), b.conects.end());
+    }
+}
+
+bool CMolecule::PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads,
+                           std::string& error) {
+    slotCount += 1;
+    const size_t slots = static_cast<size_t>(slotCount);
+    atoms.reserve(slots);
+    // The slots are new memory: every page of it faults on its first touch, and the kernel
+    // clears it then. Touching one byte per page on all threads first, before any slot exists,
+    // spreads that work; filling the slots afterwards runs at memory speed.
+    const size_t bytes = slots * sizeof(AtomRecord);
+    if (threads > 1 && bytes >= kMinParallelSlotBytes) {
+        const size_t page = static_cast<size_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
+        volatile char* raw = reinterpret_cast<volatile char*>(atoms.data());
+        const size_t pieces = threads * kBlocksPerThread;
+        if (!ParallelFor(
+                threads, pieces,
+                [&](size_t piece, size_t) {
+                    for (size_t at = bytes * piece / pieces / page * page;
+                         at < bytes * (piece + 1) / pieces; at += page) {
+                        raw[at] = 0;
+                    }
+                    return true;
+                },
+                error)) {
+            return false;
+        }
+    }
+    atoms.resize(slots);
+
+    // The first serial of each block's successor with atoms: an atom whose successor has the
+    // same serial is replaced by it.
+    std::vector<int32_t> nextSerial(blocks.size(), 0);
+    for (size_t k = blocks.size(); k-- > 1;) {
+        nextSerial[k - 1] = blocks[k].atoms.empty() ? nextSerial[k] : blocks[k].atoms[0].serial;
+    }
+    std::vector<CElementCache> caches(std::max<size_t>(1, threads), CElementCache(atomTable));
+    return ParallelFor(
+        threads, blocks.size(),
+        [&](size_t reversed, size_t worker) {
+            // Last block first: the rule below alone decides which of two atoms with one serial
+            // stays, never the order the threads happen to finish in.
+            const size_t piece = blocks.size() - 1 - reversed;
+            CElementCache& elements = caches[worker];
+            const std::vector<PdbAtomFields>& list = blocks[piece].atoms;
+            for (size_t i = 0; i < list.size(); ++i) {
+                const PdbAtomFields& f = list[i];
+                const int32_t next = i + 1 < list.size() ? list[i + 1].serial : nextSerial[piece];
+                if (next == f.serial) {
+                    continue;
+                }
+                AtomRecord& a = atoms[static_cast<size_t>(f.serial)];
+                a.serial = f.serial;
+                std::copy(std::begin(f.element), std::end(f.element), a.element);
+                std::copy(std::begin(f.residueName), std::end(f.residueName), a.residueName);
+                a.chainId = f.chainId;
+                a.residueNumber = f.residueNumber;
+                a.position = f.position;
+                const ElementValues& values = elements.Get(a.element);
+                a.color = values.color;
+                a.vdwRadius = values.vdwRadius;
+                a.charge = values.charge;
+            }
+            return true;
+        },
+        error);
 }
 
 void CMolecule::ApplyConectRecords() {

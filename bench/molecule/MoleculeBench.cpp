@@ -5,9 +5,11 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <new>
+#include <random>
 #include <string>
 
 #include "bench/molecule/PdbTiler.h"
@@ -134,6 +136,48 @@ void BM_Load(benchmark::State& state) {
     SetCounters(state, peak);
 }
 
+// A molecule whose atoms all share one chain and residue number (blank residue columns, one
+// huge ligand), at about one atom per 8 cubic angstrom with hydrogens and waters mixed in: the
+// bond search from every atom may look at all atoms after it.
+const std::vector<AtomRecord>& OneResidue(size_t count) {
+    static std::map<size_t, std::vector<AtomRecord>> made;  // the bench program's own fixture
+    std::vector<AtomRecord>& atoms = made[count];
+    if (atoms.empty()) {
+        std::mt19937 random(5);
+        std::uniform_real_distribution<float> coordinate(
+            0.0f, std::cbrt(8.0f * static_cast<float>(count)));
+        const char* names[] = {"C", "N", "O", "H", "CA", "C"};
+        atoms.resize(count + 1);
+        for (size_t k = 1; k <= count; ++k) {
+            AtomRecord& a = atoms[k];
+            a.serial = static_cast<int32_t>(k);
+            std::strcpy(a.element, names[random() % 6]);
+            std::strcpy(a.residueName, random() % 10 == 0 ? "HOH" : "LIG");
+            a.chainId = 'A';
+            a.residueNumber = 1;
+            a.position = {coordinate(random), coordinate(random), coordinate(random)};
+        }
+    }
+    return atoms;
+}
+
+void BM_FindBondsOneResidue(benchmark::State& state) {
+    const std::vector<AtomRecord>& atoms = OneResidue(static_cast<size_t>(state.range(0)));
+    if (TheInputs().dir.empty()) {
+        TheInputs().dir = MakeTempDir();
+    }
+    const EngineSettings settings(TheInputs().dir + "/Engine.ini");
+    CMolecule m;
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.atoms = atoms;
+        state.ResumeTiming();
+        m.FindBonds(settings);
+        benchmark::DoNotOptimize(m.atoms.data());
+    }
+    state.counters["atoms"] = static_cast<double>(state.range(0));
+}
+
 BENCHMARK(BM_FgetsBaseline)
     ->Arg(100'000)
     ->Arg(1'000'000)
@@ -141,6 +185,11 @@ BENCHMARK(BM_FgetsBaseline)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPdb)->Arg(100'000)->Arg(1'000'000)->Arg(-1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBondsOneResidue)
+    ->Arg(50'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -61,6 +61,42 @@ TEST(PdbNumbers, EveryCoordinateOfTheUsualFormMatches) {
     }
 }
 
+TEST(PdbNumbers, CoordinateColumnsReadLikeFloat) {
+    // Eight columns and what follows them, from characters that make the usual form and every
+    // near miss of it; where Coordinate takes a text it must give Float's bits.
+    std::mt19937 random(99);
+    const char alphabet[] = " 0123456789-.+e\t";
+    std::string text(12, ' ');
+    int taken = 0;
+    for (int i = 0; i < 400000; ++i) {
+        for (char& c : text) {
+            c = random() % 3 == 0 ? alphabet[random() % (sizeof alphabet - 1)]
+                                  : "  0123456789"[random() % 12];
+        }
+        text[4] = random() % 8 == 0 ? text[4] : '.';
+        const std::string cut = text.substr(0, 8 + random() % 5);
+        float fast = 12345.0f;
+        float general = 12345.0f;
+        if (!pdbnum::Coordinate(cut, fast)) {
+            continue;
+        }
+        ++taken;
+        ASSERT_TRUE(pdbnum::Float(cut, general)) << '"' << cut << '"';
+        ASSERT_EQ(std::bit_cast<uint32_t>(fast), std::bit_cast<uint32_t>(general))
+            << '"' << cut << "\" fast " << fast << " general " << general;
+    }
+    EXPECT_GT(taken, 1000);  // the usual form did come up
+}
+
+TEST(PdbNumbers, CoordinateLeavesUnusualFormsToFloat) {
+    float value = 5.0f;
+    for (const char* text : {"   12.34", "  12.3456", "  1.2e+3", "    .500", "  +1.500",
+                             "\t  1.500", "        ", "1.500", "12.345e7"}) {
+        EXPECT_FALSE(pdbnum::Coordinate(text, value)) << '"' << text << '"';
+    }
+    EXPECT_EQ(value, 5.0f);
+}
+
 TEST(PdbNumbers, IntCasesMatchTheGeneralConversion) {
     for (const char* text :
          {"",           "  ",          "-",           "+",    "0",   "00",  "08",

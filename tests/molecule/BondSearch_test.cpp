@@ -1,0 +1,138 @@
+// The bond search on long runs of atoms with one residue number must enter exactly the bonds,
+// in exactly the entry order, that the plain scan from each atom enters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "config/EngineSettings.h"
+#include "molecule/Molecule.h"
+#include "tests/molecule/PdbFixtures.h"
+
+namespace {
+
+constexpr float kMax = 1.9f;
+constexpr float kMin = 0.8f;
+
+// The bond search written out plainly: every atom scans the following ones until the residue
+// number moves more than 1 or the chain changes.
+void PlainBonds(std::vector<AtomRecord>& atoms) {
+    const auto holds = [](const AtomRecord& a, int32_t p) {
+        return a.bonds[0] == p || a.bonds[1] == p || a.bonds[2] == p || a.bonds[3] == p;
+    };
+    for (size_t i = 1; i < atoms.size(); ++i) {
+        AtomRecord& a = atoms[i];
+        if (a.serial == 0 || a.element[0] == 'H' || std::strcmp(a.residueName, "HOH") == 0) {
+            continue;
+        }
+        for (size_t j = i + 1; j < atoms.size(); ++j) {
+            const AtomRecord& b = atoms[j];
+            if (b.serial == 0) {
+                continue;
+            }
+            if (std::llabs(int64_t{b.residueNumber} - a.residueNumber) > 1 ||
+                b.chainId != a.chainId) {
+                break;
+            }
+            const float dx = b.position.x - a.position.x;
+            const float dy = b.position.y - a.position.y;
+            const float dz = b.position.z - a.position.z;
+            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (d > kMax || d < kMin || holds(a, static_cast<int32_t>(j)) ||
+                holds(b, static_cast<int32_t>(i))) {
+                continue;
+            }
+            for (int32_t& e : a.bonds) {
+                if (e == -1) {
+                    e = static_cast<int32_t>(j);
+                    ++a.bondCount;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+struct Layout {
+    const char* what;
+    int atoms;
+    // Residue number and chain of the k-th atom.
+    int (*residue)(int k, std::mt19937& random);
+    char (*chain)(int k);
+};
+
+class BondSearch : public testing::TestWithParam<Layout> {};
+
+TEST_P(BondSearch, LongRunsBondLikeThePlainScan) {
+    const Layout& layout = GetParam();
+    std::mt19937 random(77);
+    // About one atom per 8 cubic angstrom: every atom has several within bonding distance, and
+    // some have more than four.
+    const float side = std::cbrt(8.0f * static_cast<float>(layout.atoms));
+    std::uniform_real_distribution<float> coordinate(0.0f, side);
+    const char* names[] = {"C", "N", "O", "H", "CA", "HG"};
+    CMolecule m;
+    m.atoms.resize(static_cast<size_t>(layout.atoms) + 1);
+    for (int k = 1; k <= layout.atoms; ++k) {
+        if (random() % 50 == 0) {
+            continue;  // a gap in the serials
+        }
+        AtomRecord& a = m.atoms[static_cast<size_t>(k)];
+        a.serial = k;
+        std::strcpy(a.element, names[random() % 6]);
+        std::strcpy(a.residueName, random() % 8 == 0 ? "HOH" : "LIG");
+        a.chainId = layout.chain(k);
+        a.residueNumber = layout.residue(k, random);
+        a.position = {coordinate(random), coordinate(random), coordinate(random)};
+        if (random() % 40 == 0) {
+            a.bonds[random() % 4] = k > 1 ? k - 1 : -1;  // as left by a CONECT line
+            a.bondCount = 1;
+        }
+        if (random() % 30 == 0 && k > 1) {
+            a.position = m.atoms[static_cast<size_t>(k - 1)].position;  // closer than the minimum
+        }
+    }
+    m.slotCount = static_cast<int32_t>(m.atoms.size());
+    std::vector<AtomRecord> expected = m.atoms;
+    PlainBonds(expected);
+
+    fixtures::TempFile dir("");
+    EngineSettings settings(dir.dir() + "/Engine.ini");
+    settings.MOLECULE_MAX_BONDDISTANCE = kMax;
+    settings.MOLECULE_MIN_BONDDISTANCE = kMin;
+    m.FindBonds(settings);
+
+    size_t bonds = 0;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(m.atoms[i].bondCount, expected[i].bondCount) << "slot " << i;
+        for (int e = 0; e < 4; ++e) {
+            ASSERT_EQ(m.atoms[i].bonds[e], expected[i].bonds[e]) << "slot " << i << " entry " << e;
+            bonds += expected[i].bonds[e] != -1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(bonds, 100u);  // the layout really bonds
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, BondSearch,
+    testing::Values(
+        Layout{"one_residue", 6000, [](int, std::mt19937&) { return 7; }, [](int) { return 'A'; }},
+        Layout{"two_alternating_residues", 6000, [](int k, std::mt19937&) { return 1 + k % 2; },
+               [](int) { return 'A'; }},
+        Layout{"long_residues_in_order", 6000, [](int k, std::mt19937&) { return k / 700; },
+               [](int) { return 'A'; }},
+        Layout{"residues_jumping_about", 6000,
+               [](int k, std::mt19937& r) { return k / 500 + static_cast<int>(r() % 3); },
+               [](int) { return 'A'; }},
+        Layout{"chains_changing", 6000, [](int, std::mt19937&) { return 3; },
+               [](int k) { return static_cast<char>('A' + k / 1500 % 2); }},
+        Layout{"short_runs_mixed_in", 6000,
+               [](int k, std::mt19937&) { return k < 3000 ? k / 5 : 9999; },
+               [](int) { return ' '; }}),
+    [](const auto& tp) { return std::string(tp.param.what); });
+
+}  // namespace
