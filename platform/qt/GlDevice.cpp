@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/qt/FogReach.h"
 #include "platform/qt/GlRenderTarget.h"
 #include "platform/qt/GlStateApply.h"
 #include "platform/qt/GlTextureSurface.h"
@@ -381,6 +382,11 @@ void GlDevice::FlushDraws() {
     }
     ApplyState(batch_.Fvf());
     GlFunctions& gl = *context_->Gl();
+    if (LinearFogOutOfReach(state_, batch_.Vertices(), batch_.VertexCount(),
+                            PrimitiveBatch::kVertexBytes)) {
+        gl.glDisable(GL_FOG);
+        dirty_ |= kDirtyFog;  // the next batch decides afresh
+    }
     SetVertexPointers(gl, state_, batch_.Fvf(), batch_.Vertices());
     const std::vector<uint32_t>& indices = batch_.Indices();
     gl.glDrawElements(GlMode(batch_.Class()), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,

@@ -190,6 +190,38 @@ TEST_F(GlDeviceTest, LinearFogBlendsByViewDepth) {
     }
 }
 
+TEST_F(GlDeviceTest, FogStillReachesFarDrawsWhenNearOnesShareTheirBatch) {
+    rig.SetCamera(0.1f, 10.0f);
+    device->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0x0000FF);
+    device->SetRenderState(D3DRENDERSTATE_FOGVERTEXMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRENDERSTATE_FOGSTART, Bits(2.0f));
+    device->SetRenderState(D3DRENDERSTATE_FOGEND, Bits(4.0f));
+    // Left half at depth 1, before the fog starts; right half at depth 3, half fogged.
+    const auto nearQuad = LitQuad(-1.0f, -1.0f, 0.0f, 1.0f, 1.0f, 0xFFFF0000);
+    const auto farQuad = LitQuad(0.0f, -3.0f, 3.0f, 3.0f, 3.0f, 0xFFFF0000);
+    const Rgb red{255, 0, 0}, halfFogged{128, 0, 128};
+
+    rig.ClearTo(0x000000);
+    device->BeginScene();
+    DrawLit(device, nearQuad);
+    DrawLit(device, farQuad);
+    device->EndScene();
+    EXPECT_EQ(rig.Pixel(16, 32), 0xFF0000u);
+    EXPECT_TRUE(Near(rig.Color(48, 32), halfFogged, 2));
+
+    // A batch drawn without fog must not leave it off for the next one.
+    rig.ClearTo(0x000000);
+    device->BeginScene();
+    DrawLit(device, nearQuad);
+    device->EndScene();
+    device->BeginScene();
+    DrawLit(device, farQuad);
+    device->EndScene();
+    EXPECT_TRUE(Near(rig.Color(16, 32), red, 0));
+    EXPECT_TRUE(Near(rig.Color(48, 32), halfFogged, 2));
+}
+
 TEST_F(GlDeviceTest, WireframeLeavesTheInsideEmpty) {
     for (DWORD fill : {D3DFILL_SOLID, D3DFILL_WIREFRAME}) {
         device->SetRenderState(D3DRENDERSTATE_FILLMODE, fill);
