@@ -147,12 +147,12 @@ bool CModel::Load(const std::string& name) {
     const std::string fullName = kModelDirectory + name;
     Free();
     error.clear();
-    if (theArchive == nullptr)
-        return Fail(error, "no archive");
+    const CResourceArchive plainFiles;  // no archive loaded: names are plain files
+    const CResourceArchive& archive = theArchive ? *theArchive : plainFiles;
     std::ifstream file;
-    if (!theArchive->OpenEntry(fullName, file))
+    if (!archive.OpenEntry(fullName, file))
         return Fail(error, "no resource " + fullName);
-    const int32_t size = theArchive->GetEntrySize(fullName, file);
+    const int32_t size = archive.GetEntrySize(fullName, file);
     if (size < 0 || size > kMaxFileBytes) {
         return Fail(error, fullName + ": size " + std::to_string(size));
     }

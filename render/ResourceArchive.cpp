@@ -98,9 +98,13 @@ std::string CResourceArchive::NormalizeName(const std::string& name) {
         } else if (u >= 'A' && u <= 'Z') {
             c = static_cast<char>(u + ('a' - 'A'));
         } else if (u >= 0xC0 && u <= 0xDE && u != 0xD7) {
-            // The Latin-1 capitals (the names are single-byte text: "Würfel.n3d" has ü as 0xFC);
-            // 0xD7 is the multiplication sign.
+            // The names are single-byte Windows-1252 text ("Würfel.n3d" has ü as 0xFC): its
+            // Latin-1 capitals (0xD7 is the multiplication sign) and the four it adds below.
             c = static_cast<char>(u + 0x20);
+        } else if (u == 0x8A || u == 0x8C || u == 0x8E) {
+            c = static_cast<char>(u + 0x10);  // Š Œ Ž
+        } else if (u == 0x9F) {
+            c = static_cast<char>(0xFF);  // Ÿ
         }
     }
     return out;

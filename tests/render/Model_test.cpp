@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,6 +68,22 @@ TEST(ModelLoad, MissingResourceFails) {
     CModel model;
     EXPECT_FALSE(model.Load("Missing.n3d"));
     EXPECT_EQ(model.groupCount, 0);
+}
+
+// Without a loaded archive resources are plain files under the current directory, as bitmaps.
+TEST(ModelLoad, WithoutAnArchiveReadsThePlainFile) {
+    ASSERT_EQ(theArchive, nullptr);
+    const std::string name = "PlainFile_" + TestArchiveName(".n3d");
+    std::filesystem::create_directories("Data/n3d");
+    {
+        std::ofstream out("Data/n3d/" + name, std::ios::binary);
+        out << WriteN3d(OneBatchModel(TestMaterial(0.0f), 2));
+    }
+    CModel model;
+    EXPECT_TRUE(model.Load(name)) << model.error;
+    EXPECT_EQ(model.groupCount, 1);
+    std::filesystem::remove("Data/n3d/" + name);
+    EXPECT_FALSE(model.Load(name));
 }
 
 // The archive holds the model cut short and, right behind it, a resource with exactly the

@@ -190,3 +190,24 @@ TEST(Archive, NameOf79BytesAndTrailingBytesAreAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names are single-byte Windows-1252 text: lower case, forward slashes, whatever the query used.
+TEST(ArchiveNames, NormalisedToLowerCaseAndForwardSlashes) {
+    const struct {
+        const char* name;
+        const char* normalised;
+    } cases[] = {
+        {"Data\\N3D\\UBoot.n3d", "data/n3d/uboot.n3d"},
+        {"W\xDCrfel.n3d", "w\xFCrfel.n3d"},
+        {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF"},
+        {"\xC0\xDE\xD7\xDF", "\xE0\xFE\xD7\xDF"},  // the multiplication sign and sharp s stay
+        {"already/lower.bmp", "already/lower.bmp"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CResourceArchive::NormalizeName(c.name), c.normalised) << c.name;
+    }
+}
+
+}  // namespace
