@@ -11,8 +11,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             c.load = true;
             ++i;
         }
-        // Exactly one file, which may not look like an option.
-        if (i + 1 != args.size() || args[i].empty() || args[i][0] == '-') {
+        // Exactly one file, named whatever it is named: an empty or odd name is a file that
+        // cannot be read, reported as such.
+        if (i + 1 != args.size()) {
             c.action = Action::kUsage;
             return c;
         }

@@ -10,7 +10,14 @@
 namespace {
 
 void Row(std::ostream& out, const char* header, const std::string& data) {
-    out << header << '\t' << data << '\n';
+    // One tab separates header and data, and a row is one line, whatever the file's texts hold.
+    std::string text = data;
+    for (char& c : text) {
+        if (c == '\t' || c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    out << header << '\t' << text << '\n';
 }
 
 // Integers through std::to_string: "%d" has no locale-dependent form.

@@ -195,6 +195,11 @@ std::string LinkTarget(const std::string& path) {
 // file size limit, crash) leaves the old file as it was.
 bool ReplaceFile(const std::string& linkPath, const std::string& text) {
     const std::string path = LinkTarget(linkPath);
+    // A file the user made read-only is not ours to replace, although the directory would let
+    // the rename through.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) {
+        return false;
+    }
     std::string tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {

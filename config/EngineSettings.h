@@ -11,7 +11,8 @@
 
 class EngineSettings {
   public:
-    // Keeps path, puts the defaults in place and loads the file; creates it when it cannot be read.
+    // Keeps path, puts the defaults in place and loads the file; creates it with the defaults when
+    // there is none (an existing file that cannot be read is left as it is).
     explicit EngineSettings(std::string path);
     virtual ~EngineSettings() = default;
 

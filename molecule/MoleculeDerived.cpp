@@ -143,7 +143,8 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
     // Squared bounds with a margin rule out most pairs without a square root; the limits
     // themselves are tested on the distance, so both stay inclusive exactly.
     const float maxSquared = maxDistance * maxDistance * 1.0001f;
-    const float minSquared = minDistance * minDistance * 0.9999f;
+    // A lower limit of zero or below excludes no pair: only a positive one may be squared.
+    const float minSquared = minDistance > 0.0f ? minDistance * minDistance * 0.9999f : -1.0f;
     const size_t n = atoms.size();
     // Many atoms of one chain and residue number in a row (blank residue numbers, large ligands)
     // would make the scan below compare every pair of them; their partners come from the grid.

@@ -2,9 +2,11 @@
 // lists, secondary structure and CONECT bonds. A regular file is read in stretches on several
 // threads; the serial rule then runs once over all atoms in file order, and the atoms go into
 // their slots side by side again.
+#include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -207,25 +209,27 @@ bool CMolecule::PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads,
     const size_t slots = static_cast<size_t>(slotCount);
     atoms.reserve(slots);
     // The slots are new memory: every page of it faults on its first touch, and the kernel
-    // clears it then. Touching one byte per page on all threads first, before any slot exists,
-    // spreads that work; filling the slots afterwards runs at memory speed.
+    // clears it then. Asking the kernel to fault the pages in on all threads first, before any
+    // slot exists, spreads that work; filling the slots afterwards runs at memory speed. It is
+    // only a hint: where the kernel does not know it, the pages fault in while they are filled.
     const size_t bytes = slots * sizeof(AtomRecord);
     if (threads > 1 && bytes >= kMinParallelSlotBytes) {
-        const size_t page = static_cast<size_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
-        volatile char* raw = reinterpret_cast<volatile char*>(atoms.data());
+        const uintptr_t page = static_cast<uintptr_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
+        const uintptr_t base = reinterpret_cast<uintptr_t>(atoms.data());
         const size_t pieces = threads * kBlocksPerThread;
-        if (!ParallelFor(
-                threads, pieces,
-                [&](size_t piece, size_t) {
-                    for (size_t at = bytes * piece / pieces / page * page;
-                         at < bytes * (piece + 1) / pieces; at += page) {
-                        raw[at] = 0;
-                    }
-                    return true;
-                },
-                error)) {
-            return false;
-        }
+        std::string ignored;
+        ParallelFor(
+            threads, pieces,
+            [&](size_t piece, size_t) {
+                // Whole pages inside this piece's share of the storage.
+                const uintptr_t from = (base + bytes * piece / pieces + page - 1) / page * page;
+                const uintptr_t to = (base + bytes * (piece + 1) / pieces) / page * page;
+                if (from < to) {
+                    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+                }
+                return true;
+            },
+            ignored);
     }
     atoms.resize(slots);
 

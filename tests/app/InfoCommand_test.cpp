@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -147,6 +148,18 @@ TEST(InfoCommand, InfoAloneHasNoBondRows) {
     EXPECT_EQ(Value(r.out, "Atoms"), "2");
 }
 
+// A tab inside a text would make a second separator: every row keeps exactly one.
+TEST(InfoCommand, TextsWithTabsStayOneRowWithOneSeparator) {
+    TempFile file("TITLE     ONE\tTWO\n" + AtomLine({.serial = 1}), "tabs.pdb");
+    const ProcessResult r = Tessaline("--info tabs.pdb", file.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Value(r.out, "Title"), "ONE TWO");
+    std::istringstream rows(r.out);
+    for (std::string row; std::getline(rows, row);) {
+        EXPECT_EQ(std::count(row.begin(), row.end(), '\t'), 1) << row;
+    }
+}
+
 TEST(InfoCommand, LoadOfEverySampleSucceeds) {
     TempFile work("");
     for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
@@ -180,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Failures,
                                          FailureCase{"--info /", 1}, FailureCase{"--bogus", 2},
                                          FailureCase{"--info", 2}, FailureCase{"--info --load", 2},
                                          FailureCase{"--info a.pdb b.pdb", 2},
-                                         FailureCase{"--info --verbose a.pdb", 2}));
+                                         FailureCase{"--info --verbose a.pdb", 2},
+                                         FailureCase{"--info ''", 1},
+                                         FailureCase{"--info -dash.pdb", 1}));
 
 TEST(InfoCommand, MissingFileMessageNamesTheFile) {
     TempFile work("");

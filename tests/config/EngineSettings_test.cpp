@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "TempDir.h"
 
 namespace {
@@ -287,6 +290,22 @@ TEST(EngineSettings, LoadAgainKeepsValuesTheFileLacks) {
     ASSERT_TRUE(settings.Load());
     EXPECT_EQ(settings.FOG_END, 8.0f);
     EXPECT_EQ(settings.FOG_START, 3.0f);
+}
+
+// A file the user made read-only is left alone, although the directory would allow replacing
+// it. Root may write any file, so the rule shows only for other users.
+TEST(EngineSettings, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root may write read-only files";
+    }
+    TempDir dir;
+    const std::string old = "INITFILE V1.0\n\nFOG_START 10.0\n";
+    const std::string path = dir.Write("Engine.ini", old);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EngineSettings settings(path);  // reads the old file; its upgrade cannot be written
+    EXPECT_EQ(settings.FOG_START, 10.0f);
+    EXPECT_FALSE(settings.Reset());
+    EXPECT_EQ(TempDir::Read(path), old);
 }
 
 TEST(EngineSettings, SaveIntoAMissingDirectoryFails) {

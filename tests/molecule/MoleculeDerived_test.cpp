@@ -77,6 +77,22 @@ INSTANTIATE_TEST_SUITE_P(Cases, BondDistance,
                                          DistanceCase{1.901f, false}, DistanceCase{0.79f, false},
                                          DistanceCase{0.0f, false}));
 
+// Engine.ini may carry any lower limit: one of zero or below keeps even coincident atoms.
+TEST(FindBonds, LowerLimitOfZeroOrBelowExcludesNoPair) {
+    for (const float minimum : {0.0f, -1.0f}) {
+        TempFile dir("");
+        EngineSettings settings(dir.dir() + "/Engine.ini");
+        settings.MOLECULE_MAX_BONDDISTANCE = 1.9f;
+        settings.MOLECULE_MIN_BONDDISTANCE = minimum;
+        TempFile file(Lines({{.serial = 1, .name = "C"},
+                             {.serial = 2, .name = "N", .x = 0.5f},
+                             {.serial = 3, .name = "O", .x = 0.0f}}));
+        CMolecule m;
+        ASSERT_TRUE(m.Load(file.path(), settings, nullptr)) << m.lastError;
+        EXPECT_EQ(Partners(m.atoms[1]), (std::vector<int32_t>{2, 3})) << minimum;
+    }
+}
+
 TEST(FindBonds, DiagonalAtTheLimitIsBonded) {
     // 1.9 along the diagonal of a cube: the limit is tested on the distance, not its square.
     const float side = 1.9f / std::sqrt(3.0f);
