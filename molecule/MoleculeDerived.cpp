@@ -145,6 +145,17 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
     const float maxSquared = maxDistance * maxDistance * 1.0001f;
     // A lower limit of zero or below excludes no pair: only a positive one may be squared.
     const float minSquared = minDistance > 0.0f ? minDistance * minDistance * 0.9999f : -1.0f;
+    const auto withinBondReach = [&](const Vec3& p, const Vec3& q) {
+        const float dx = q.x - p.x;
+        const float dy = q.y - p.y;
+        const float dz = q.z - p.z;
+        const float squared = dx * dx + dy * dy + dz * dz;
+        if (squared > maxSquared || squared < minSquared) {
+            return false;
+        }
+        const float d = std::sqrt(squared);
+        return d <= maxDistance && d >= minDistance;
+    };
     const size_t n = atoms.size();
     // Many atoms of one chain and residue number in a row (blank residue numbers, large ligands)
     // would make the scan below compare every pair of them; their partners come from the grid.
@@ -171,15 +182,7 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
             if (std::llabs(residueGap) > 1 || b.chainId != a.chainId) {
                 break;
             }
-            const float dx = b.position.x - a.position.x;
-            const float dy = b.position.y - a.position.y;
-            const float dz = b.position.z - a.position.z;
-            const float squared = dx * dx + dy * dy + dz * dz;
-            if (squared > maxSquared || squared < minSquared) {
-                continue;
-            }
-            const float d = std::sqrt(squared);
-            if (d <= maxDistance && d >= minDistance) {
+            if (withinBondReach(a.position, b.position)) {
                 AddBond(static_cast<int32_t>(i), static_cast<int32_t>(j));
             }
         }
@@ -200,15 +203,7 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
         }
         grid.Near(i, i, ends[i], near);
         for (const CBondGrid::Entry& b : near) {
-            const float dx = b.position.x - a.position.x;
-            const float dy = b.position.y - a.position.y;
-            const float dz = b.position.z - a.position.z;
-            const float squared = dx * dx + dy * dy + dz * dz;
-            if (squared > maxSquared || squared < minSquared) {
-                continue;
-            }
-            const float d = std::sqrt(squared);
-            if (d <= maxDistance && d >= minDistance) {
+            if (withinBondReach(a.position, b.position)) {
                 AddBond(static_cast<int32_t>(i), b.slot);
             }
         }
