@@ -1,6 +1,7 @@
 // One frame of the molecule view's heaviest drawing at 800 x 600 through the real device:
 // 20,000 four-vertex ribbon strips, 5,000 six-vertex atom crosses and one indexed bond list of
-// 200,000 lines, then the present. Run under xvfb-run; frames per second are the rate counter.
+// 200,000 lines, then the present; with the engine's fog (which starts beyond the molecule) or
+// with a fog that reaches into it. Run under xvfb-run; frames per second are the rate counter.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -116,6 +117,14 @@ void BM_MoleculeFrame(benchmark::State& state) {
     QTemporaryDir settingsDir;
     EngineSettings settings(settingsDir.path().toStdString() + "/Engine.ini");
     settings.RENDER_SOLID = settings.RENDER_GOURAUD = true;
+    // The argument picks the parts: 1 strips, 2 crosses, 4 bonds, 8 present (15: a frame);
+    // 16 draws them in a fog that begins in front of the geometry and ends behind it.
+    const auto parts = state.range(0);
+    if (parts & 16) {
+        settings.RENDER_FOG = true;
+        settings.FOG_START = 10.0f;
+        settings.FOG_END = 60.0f;
+    }
     device.ApplyRenderSettings(settings);
     const Geometry g = MakeGeometry();
     IDirect3DDevice7* d = device.device;
@@ -126,8 +135,6 @@ void BM_MoleculeFrame(benchmark::State& state) {
     const D3DMATERIAL7 material = CRenderDevice::MakeWhiteMaterial();
     d->SetMaterial(&material);
 
-    // The argument picks the parts: 1 strips, 2 crosses, 4 bonds, 8 present (15: a frame).
-    const auto parts = state.range(0);
     for (auto _ : state) {
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x000020, 1.0f, 0);
         d->BeginScene();
@@ -161,6 +168,8 @@ BENCHMARK(BM_MoleculeFrame)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
+    ->Arg(31)
+    ->Arg(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -8,6 +8,7 @@
 #include "platform/qt/GlRenderTarget.h"
 #include "platform/qt/GlStateApply.h"
 #include "platform/qt/GlTextureSurface.h"
+#include "platform/qt/VertexFog.h"
 
 namespace {
 
@@ -382,15 +383,34 @@ void GlDevice::FlushDraws() {
     }
     ApplyState(batch_.Fvf());
     GlFunctions& gl = *context_->Gl();
-    if (LinearFogOutOfReach(state_, batch_.Vertices(), batch_.VertexCount(),
-                            PrimitiveBatch::kVertexBytes)) {
-        gl.glDisable(GL_FOG);
-        dirty_ |= kDirtyFog;  // the next batch decides afresh
-    }
+    const bool fogCoordinates = PrepareFog(gl);
     SetVertexPointers(gl, state_, batch_.Fvf(), batch_.Vertices());
     const std::vector<uint32_t>& indices = batch_.Indices();
     gl.glDrawElements(GlMode(batch_.Class()), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
                       indices.data());
+    // The amounts are only as long as this batch: no later draw may read them.
+    if (fogCoordinates)
+        gl.glDisableClientState(GL_FOG_COORD_ARRAY);
     ++glDrawCalls_;
     batch_.Clear();
+}
+
+bool GlDevice::PrepareFog(GlFunctions& gl) {
+    const uint8_t* vertices = batch_.Vertices();
+    const size_t count = batch_.VertexCount();
+    constexpr size_t kStride = PrimitiveBatch::kVertexBytes;
+    const bool vertexFog = VertexFog::InUse(state_);
+    bool fogless = LinearFogOutOfReach(state_, vertices, count, kStride);
+    if (!fogless && vertexFog)
+        fogless = !vertexFog_.Compute(state_, vertices, count, kStride);
+    if (fogless) {
+        gl.glDisable(GL_FOG);
+        dirty_ |= kDirtyFog;  // the next batch decides afresh
+        return false;
+    }
+    if (!vertexFog)
+        return false;
+    gl.glFogCoordPointer(GL_FLOAT, 0, vertexFog_.Amounts());
+    gl.glEnableClientState(GL_FOG_COORD_ARRAY);
+    return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/qt/DeviceState.h"
 #include "platform/qt/GlContext.h"
 #include "platform/qt/PrimitiveBatch.h"
+#include "platform/qt/VertexFog.h"
 
 class GlRenderTarget;
 
@@ -50,6 +51,9 @@ private:
     // A state change is about to happen: what is queued was meant with the old state.
     void Changing(uint32_t dirty);
     void ApplyState(DWORD fvf);
+    // Leaves fog out of a batch it cannot reach, or hands GL the batch's vertex fog amounts
+    // (true: the fog coordinate array is on for this draw).
+    bool PrepareFog(GlFunctions& gl);
     HRESULT Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                   const uint16_t* indices, DWORD indexCount);
 
@@ -63,5 +67,6 @@ private:
     uint64_t batchGeneration_ = 0;
     bool inScene_ = false;
     PrimitiveBatch batch_;
+    VertexFog vertexFog_;
     uint64_t glDrawCalls_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/qt/GlTextureSurface.h"
+#include "platform/qt/VertexFog.h"
 
 namespace {
 
@@ -142,12 +143,21 @@ void ApplyFog(GlFunctions& gl, const DeviceState& s) {
     Enable(gl, GL_FOG, on);
     if (!on)
         return;
-    gl.glFogi(GL_FOG_MODE, mode == kFogExp ? GL_EXP : mode == kFogExp2 ? GL_EXP2 : GL_LINEAR);
-    // Fog runs on the eye-space depth of each vertex, like the device's vertex fog.
-    gl.glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
-    gl.glFogf(GL_FOG_START, BitsFloat(s.render[D3DRENDERSTATE_FOGSTART]));
-    gl.glFogf(GL_FOG_END, BitsFloat(s.render[D3DRENDERSTATE_FOGEND]));
-    gl.glFogf(GL_FOG_DENSITY, BitsFloat(s.render[kRenderStateFogDensity]));
+    if (VertexFog::InUse(s)) {
+        // The device works out each vertex's fog amount and passes it as the fog coordinate;
+        // GL only interpolates it and blends.
+        gl.glFogi(GL_FOG_MODE, GL_LINEAR);
+        gl.glFogi(GL_FOG_COORD_SRC, GL_FOG_COORD);
+        gl.glFogf(GL_FOG_START, VertexFog::kGlStart);
+        gl.glFogf(GL_FOG_END, VertexFog::kGlEnd);
+    } else {
+        // Table fog is taken at every pixel, from its eye-space depth.
+        gl.glFogi(GL_FOG_MODE, mode == kFogExp ? GL_EXP : mode == kFogExp2 ? GL_EXP2 : GL_LINEAR);
+        gl.glFogi(GL_FOG_COORD_SRC, GL_FRAGMENT_DEPTH);
+        gl.glFogf(GL_FOG_START, BitsFloat(s.render[D3DRENDERSTATE_FOGSTART]));
+        gl.glFogf(GL_FOG_END, BitsFloat(s.render[D3DRENDERSTATE_FOGEND]));
+        gl.glFogf(GL_FOG_DENSITY, BitsFloat(s.render[kRenderStateFogDensity]));
+    }
     float color[4];
     UnpackColor(s.render[D3DRENDERSTATE_FOGCOLOR], color);
     gl.glFogfv(GL_FOG_COLOR, color);

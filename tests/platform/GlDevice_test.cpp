@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "GlTestRig.h"
@@ -220,6 +222,81 @@ TEST_F(GlDeviceTest, FogStillReachesFarDrawsWhenNearOnesShareTheirBatch) {
     device->EndScene();
     EXPECT_TRUE(Near(rig.Color(16, 32), red, 0));
     EXPECT_TRUE(Near(rig.Color(48, 32), halfFogged, 2));
+}
+
+// A quad over the whole 64 x 64 target whose left edge lies at view depth nearZ and right edge
+// at farZ, under a projection that leaves w at 1: whatever is interpolated across it runs
+// linearly with the pixel column. The world and view transforms each move it half a unit
+// away, so its vertices are written one unit nearer than they are seen.
+template <typename Vertex>
+std::vector<Vertex> FogRamp(std::vector<Vertex> quad, float nearZ, float farZ) {
+    for (Vertex& v : quad) v.z = (v.x < 0.0f ? nearZ : farZ) - 1.0f;
+    return quad;
+}
+
+TEST_F(GlDeviceTest, LinearFogIsTakenAtTheVerticesAndInterpolatedBetweenThem) {
+    constexpr float kStart = 2.0f, kEnd = 4.0f, kFar = 10.0f;
+    device->SetRenderState(D3DRENDERSTATE_FOGENABLE, 1);
+    device->SetRenderState(D3DRENDERSTATE_FOGCOLOR, 0x0000FF);
+    device->SetRenderState(D3DRENDERSTATE_FOGVERTEXMODE, D3DFOG_LINEAR);
+    device->SetRenderState(D3DRENDERSTATE_FOGSTART, Bits(kStart));
+    device->SetRenderState(D3DRENDERSTATE_FOGEND, Bits(kEnd));
+    D3DMATRIX orthographic = IdentityMatrix();  // x' = x, y' = y, depth z / kFar, w' = 1
+    orthographic.m[10] = 1.0f / kFar;
+    device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &orthographic);
+    D3DMATRIX halfAway = IdentityMatrix();
+    halfAway.m[14] = 0.5f;
+    device->SetTransform(D3DTRANSFORMSTATE_WORLD, &halfAway);
+    device->SetTransform(D3DTRANSFORMSTATE_VIEW, &halfAway);
+
+    auto factor = [&](float depth) {
+        return std::clamp((kEnd - depth) / (kEnd - kStart), 0.0f, 1.0f);
+    };
+    struct Case {
+        const char* what;
+        float nearZ, farZ;
+    };
+    struct Layout {
+        DWORD fvf;
+        Rgb color;  // the unlit layout drawn without lighting is white
+    };
+    for (const Layout& layout :
+         {Layout{D3DFVF_LVERTEX, Rgb{255, 0, 0}}, Layout{D3DFVF_VERTEX, Rgb{255, 255, 255}}}) {
+        for (const Case& c :
+             {Case{"between start and end", 2.5f, 3.5f}, Case{"across the start", 0.5f, 3.0f},
+              Case{"across the end", 3.0f, 6.0f}, Case{"across both", 1.0f, 7.0f}}) {
+            rig.ClearTo(0x000000);
+            device->BeginScene();
+            if (layout.fvf == D3DFVF_LVERTEX) {
+                DrawLit(device, FogRamp(LitQuad(-1, -1, 1, 1, 0, 0xFFFF0000), c.nearZ, c.farZ));
+            } else {
+                const auto quad = FogRamp(UnlitQuad(-1, -1, 1, 1, 0), c.nearZ, c.farZ);
+                device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_VERTEX, quad.data(), 4, 0);
+            }
+            device->EndScene();
+            float widestGap = 0.0f;  // from fog taken at each pixel's own depth
+            for (int x : {8, 24, 40, 56}) {
+                const float t = (static_cast<float>(x) + 0.5f) / 64.0f;
+                const float f = (1.0f - t) * factor(c.nearZ) + t * factor(c.farZ);
+                const float perPixel = factor(c.nearZ + t * (c.farZ - c.nearZ));
+                widestGap = std::max(widestGap, std::abs(f - perPixel));
+                auto mix = [f](int color, int fog) {
+                    return static_cast<int>(std::lround(f * color + (1.0f - f) * fog));
+                };
+                const Rgb expected{mix(layout.color.r, 0), mix(layout.color.g, 0),
+                                   mix(layout.color.b, 255)};
+                const Rgb got = rig.Color(x, 32);
+                EXPECT_TRUE(Near(got, expected, 2))
+                    << c.what << ", fvf " << layout.fvf << ", column " << x << ": got " << got.r
+                    << "," << got.g << "," << got.b << ", expected " << expected.r << ","
+                    << expected.g << "," << expected.b;
+            }
+            // The ramps that cross the start or the end tell the two kinds of fog apart.
+            if (c.nearZ < kStart || c.farZ > kEnd) {
+                EXPECT_GT(widestGap, 0.1f) << c.what;
+            }
+        }
+    }
 }
 
 TEST_F(GlDeviceTest, WireframeLeavesTheInsideEmpty) {
