@@ -7,8 +7,8 @@
 
 namespace {
 
-const FakeDeviceSpec* FindDevice(const FakeDriverSpec& driver, const GUID& guid) {
-    for (const FakeDeviceSpec& d : driver.devices) {
+const FakeDeviceProfile* FindDevice(const FakeDriverProfile& driver, const GUID& guid) {
+    for (const FakeDeviceProfile& d : driver.devices) {
         if (d.desc.deviceGUID == guid)
             return &d;
     }
@@ -17,7 +17,7 @@ const FakeDeviceSpec* FindDevice(const FakeDriverSpec& driver, const GUID& guid)
 
 }  // namespace
 
-FakeDirect3D::FakeDirect3D(FakeGraphicsSystem& system, const FakeDriverSpec& driver)
+FakeDirect3D::FakeDirect3D(FakeGraphicsSystem& system, const FakeDriverProfile& driver)
     : system_(system), driver_(driver) {
     system_.ObjectCreated();
 }
@@ -37,7 +37,7 @@ HRESULT FakeDirect3D::EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* cont
         return hr;
     if (!callback)
         return DDERR_INVALIDPARAMS;
-    for (const FakeDeviceSpec& d : driver_.devices) {
+    for (const FakeDeviceProfile& d : driver_.devices) {
         D3DDEVICEDESC7 desc = d.desc;
         if (callback(d.description.c_str(), d.name.c_str(), &desc, context) == D3DENUMRET_CANCEL) {
             break;
@@ -72,11 +72,11 @@ HRESULT FakeDirect3D::CreateDevice(const GUID& deviceGuid, IDirectDrawSurface7* 
     *device = nullptr;
     if (Failed(hr))
         return hr;
-    const FakeDeviceSpec* spec = FindDevice(driver_, deviceGuid);
+    const FakeDeviceProfile* profile = FindDevice(driver_, deviceGuid);
     const auto* target = dynamic_cast<MemorySurface*>(renderTarget);
-    if (!spec || !target || (target->Caps().dwCaps & DDSCAPS_3DDEVICE) == 0) {
+    if (!profile || !target || (target->Caps().dwCaps & DDSCAPS_3DDEVICE) == 0) {
         return DDERR_INVALIDPARAMS;
     }
-    *device = new FakeDirect3DDevice(system_, spec->desc, renderTarget);
+    *device = new FakeDirect3DDevice(system_, profile->desc, renderTarget);
     return D3D_OK;
 }

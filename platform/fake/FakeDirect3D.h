@@ -1,14 +1,14 @@
 // A fake 3D interface of one driver: device and depth-format enumeration and device creation.
 #pragma once
 
-#include "platform/fake/FakeDriverSpec.h"
+#include "platform/fake/FakeDriverProfile.h"
 #include "platform/graphics/DirectDraw.h"
 
 class FakeGraphicsSystem;
 
 class FakeDirect3D : public IDirect3D7 {
   public:
-    FakeDirect3D(FakeGraphicsSystem& system, const FakeDriverSpec& driver);
+    FakeDirect3D(FakeGraphicsSystem& system, const FakeDriverProfile& driver);
 
     void Release() override;
     HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, void* context) override;
@@ -24,5 +24,5 @@ class FakeDirect3D : public IDirect3D7 {
 
   private:
     FakeGraphicsSystem& system_;
-    FakeDriverSpec driver_;
+    FakeDriverProfile driver_;
 };

@@ -41,7 +41,7 @@ bool HasSize(const DDSURFACEDESC2& d) {
 
 }  // namespace
 
-FakeDirectDraw::FakeDirectDraw(FakeGraphicsSystem& system, const FakeDriverSpec& driver)
+FakeDirectDraw::FakeDirectDraw(FakeGraphicsSystem& system, const FakeDriverProfile& driver)
     : system_(system),
       driver_(driver),
       displayWidth_(driver.desktopWidth),
@@ -107,7 +107,7 @@ HRESULT FakeDirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bitDepth
     if ((cooperativeFlags_ & DDSCL_EXCLUSIVE) == 0)
         return DDERR_NOCOOPERATIVELEVELSET;
     bool offered = false;
-    for (const FakeModeSpec& m : driver_.modes) {
+    for (const FakeModeProfile& m : driver_.modes) {
         offered = offered ||
                   (!m.missing && m.width == width && m.height == height && m.bitDepth == bitDepth);
     }
@@ -204,7 +204,7 @@ HRESULT FakeDirectDraw::EnumDisplayModes(DWORD flags, DDSURFACEDESC2* filter, vo
         return hr;
     if (!callback)
         return DDERR_INVALIDPARAMS;
-    for (const FakeModeSpec& m : driver_.modes) {
+    for (const FakeModeProfile& m : driver_.modes) {
         DDSURFACEDESC2 desc;
         desc.dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
         desc.dwWidth = m.width;

@@ -2,14 +2,14 @@
 // mode enumeration and the 3D interface, each call recorded.
 #pragma once
 
-#include "platform/fake/FakeDriverSpec.h"
+#include "platform/fake/FakeDriverProfile.h"
 #include "platform/graphics/DirectDraw.h"
 
 class FakeGraphicsSystem;
 
 class FakeDirectDraw : public IDirectDraw7 {
   public:
-    FakeDirectDraw(FakeGraphicsSystem& system, const FakeDriverSpec& driver);
+    FakeDirectDraw(FakeGraphicsSystem& system, const FakeDriverProfile& driver);
 
     void Release() override;
     HRESULT GetCaps(DDCAPS* hardwareCaps, DDCAPS* emulationCaps) override;
@@ -31,7 +31,7 @@ class FakeDirectDraw : public IDirectDraw7 {
 
   private:
     FakeGraphicsSystem& system_;
-    FakeDriverSpec driver_;  // a copy: the system's list may change while this lives
+    FakeDriverProfile driver_;  // a copy: the system's list may change while this lives
     IPlatformWindow* window_ = nullptr;
     DWORD cooperativeFlags_ = 0;
     DWORD displayWidth_;

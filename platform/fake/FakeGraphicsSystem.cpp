@@ -9,8 +9,8 @@
 
 namespace {
 
-const FakeDriverSpec* FindDriver(const std::vector<FakeDriverSpec>& drivers, const GUID* guid) {
-    for (const FakeDriverSpec& d : drivers) {
+const FakeDriverProfile* FindDriver(const std::vector<FakeDriverProfile>& drivers, const GUID* guid) {
+    for (const FakeDriverProfile& d : drivers) {
         if (!guid && !d.hasGuid)
             return &d;
         if (guid && d.hasGuid && d.guid == *guid)
@@ -23,8 +23,8 @@ const FakeDriverSpec* FindDriver(const std::vector<FakeDriverSpec>& drivers, con
 
 FakeGraphicsSystem::FakeGraphicsSystem() : FakeGraphicsSystem({FakeDefaultDriver()}) {}
 
-FakeGraphicsSystem::FakeGraphicsSystem(std::vector<FakeDriverSpec> driverSpecs)
-    : drivers(std::move(driverSpecs)) {}
+FakeGraphicsSystem::FakeGraphicsSystem(std::vector<FakeDriverProfile> driverProfiles)
+    : drivers(std::move(driverProfiles)) {}
 
 FakeGraphicsSystem::~FakeGraphicsSystem() = default;
 
@@ -35,8 +35,8 @@ HRESULT FakeGraphicsSystem::DirectDrawEnumerate(LPDDENUMCALLBACKA callback, void
     if (!callback)
         return DDERR_INVALIDPARAMS;
     // Copies: the callback may keep or change what it is given.
-    const std::vector<FakeDriverSpec> reported = drivers;
-    for (const FakeDriverSpec& d : reported) {
+    const std::vector<FakeDriverProfile> reported = drivers;
+    for (const FakeDriverProfile& d : reported) {
         GUID guid = d.guid;
         if (!callback(d.hasGuid ? &guid : nullptr, d.description.c_str(), d.name.c_str(),
                       context)) {
@@ -57,7 +57,7 @@ HRESULT FakeGraphicsSystem::DirectDrawCreateEx(const GUID* guid, IDirectDraw7** 
         return hr;
     if (!(iid == IID_IDirectDraw7))
         return E_NOINTERFACE;
-    const FakeDriverSpec* driver = FindDriver(drivers, guid);
+    const FakeDriverProfile* driver = FindDriver(drivers, guid);
     if (!driver)
         return DDERR_INVALIDPARAMS;
     if (!driver->canCreate)

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/fake/FakeCallLog.h"
-#include "platform/fake/FakeDriverSpec.h"
+#include "platform/fake/FakeDriverProfile.h"
 #include "platform/graphics/GraphicsSystem.h"
 
 class FakeSurface;
@@ -22,7 +22,7 @@ class FakeDirect3DDevice;
 class FakeGraphicsSystem : public IGraphicsSystem {
   public:
     FakeGraphicsSystem();  // one driver: FakeDefaultDriver()
-    explicit FakeGraphicsSystem(std::vector<FakeDriverSpec> driverSpecs);
+    explicit FakeGraphicsSystem(std::vector<FakeDriverProfile> driverProfiles);
     ~FakeGraphicsSystem() override;
 
     FakeGraphicsSystem(const FakeGraphicsSystem&) = delete;
@@ -33,7 +33,7 @@ class FakeGraphicsSystem : public IGraphicsSystem {
                                const GUID& iid) override;
 
     // May be changed before the code under test runs.
-    std::vector<FakeDriverSpec> drivers;
+    std::vector<FakeDriverProfile> drivers;
 
     FakeCallLog& Log() { return log_; }
 

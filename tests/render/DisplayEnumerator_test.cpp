@@ -11,8 +11,8 @@
 
 namespace {
 
-FakeDriverSpec Driver(const std::string& description, uint32_t guidId = 0) {
-    FakeDriverSpec d = FakeDefaultDriver();
+FakeDriverProfile Driver(const std::string& description, uint32_t guidId = 0) {
+    FakeDriverProfile d = FakeDefaultDriver();
     d.description = description;
     d.name = "name of " + description;
     if (guidId != 0) {
@@ -39,7 +39,7 @@ std::vector<std::string> Modes(const DisplayDriverInfo& driver) {
 
 struct ModeCase {
     const char* title;
-    std::vector<FakeModeSpec> reported;
+    std::vector<FakeModeProfile> reported;
     std::vector<std::string> listed;
 };
 
@@ -74,7 +74,7 @@ TEST(DisplayEnumerator, OrdersModesBySizeKeepingTheOrderOfEqualSizes) {
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.title);
-        FakeDriverSpec d = Driver("adapter");
+        FakeDriverProfile d = Driver("adapter");
         d.modes = c.reported;
         FakeGraphicsSystem fake({d});
         CDisplayEnumerator enumerator(fake);
@@ -86,12 +86,12 @@ TEST(DisplayEnumerator, OrdersModesBySizeKeepingTheOrderOfEqualSizes) {
 
 struct DeviceCase {
     const char* title;
-    std::vector<FakeDeviceSpec> devices;
+    std::vector<FakeDeviceProfile> devices;
     std::vector<std::string> kept;  // device names; empty: the driver is not listed
 };
 
 TEST(DisplayEnumerator, KeepsUsableDevicesOnlyAndDriversThatHaveOne) {
-    const FakeDeviceSpec rgb = FakeRgbEmulationDevice();
+    const FakeDeviceProfile rgb = FakeRgbEmulationDevice();
     const auto hal = [](const char* name) { return FakeHalDevice(name); };
     const DeviceCase cases[] = {
         {"only the emulation device", {rgb}, {}},
@@ -103,7 +103,7 @@ TEST(DisplayEnumerator, KeepsUsableDevicesOnlyAndDriversThatHaveOne) {
     };
     for (const DeviceCase& c : cases) {
         SCOPED_TRACE(c.title);
-        FakeDriverSpec d = Driver("adapter");
+        FakeDriverProfile d = Driver("adapter");
         d.devices = c.devices;
         FakeGraphicsSystem fake({d});
         CDisplayEnumerator enumerator(fake);
@@ -127,15 +127,15 @@ TEST(DisplayEnumerator, KeepsUsableDevicesOnlyAndDriversThatHaveOne) {
 TEST(DisplayEnumerator, SkipsUncreatableDriversAndStopsAtOneWithout3D) {
     struct Case {
         const char* title;
-        std::vector<FakeDriverSpec> drivers;
+        std::vector<FakeDriverProfile> drivers;
         std::vector<std::string> listed;
         int creations;  // DirectDrawCreateEx calls
     };
-    FakeDriverSpec broken = Driver("broken", 2);
+    FakeDriverProfile broken = Driver("broken", 2);
     broken.canCreate = false;
-    FakeDriverSpec no3D = Driver("no 3D", 3);
+    FakeDriverProfile no3D = Driver("no 3D", 3);
     no3D.hasDirect3D = false;
-    FakeDriverSpec onlyRgb = Driver("only RGB", 4);
+    FakeDriverProfile onlyRgb = Driver("only RGB", 4);
     onlyRgb.devices = {FakeRgbEmulationDevice()};
     const Case cases[] = {
         {"uncreatable first",
@@ -168,9 +168,9 @@ TEST(DisplayEnumerator, SkipsUncreatableDriversAndStopsAtOneWithout3D) {
 }
 
 TEST(DisplayEnumerator, RecordsGuidNamesAndCaps) {
-    FakeDriverSpec primary = Driver("Primary Display");
+    FakeDriverProfile primary = Driver("Primary Display");
     primary.hardwareCaps.dwCaps2 = DDCAPS2_CANRENDERWINDOWED;
-    FakeDriverSpec second = Driver("Second Display", 0xABCD);
+    FakeDriverProfile second = Driver("Second Display", 0xABCD);
     second.hardwareCaps.dwCaps2 = 0;
     FakeGraphicsSystem fake({primary, second});
     CDisplayEnumerator enumerator(fake);
@@ -197,7 +197,7 @@ TEST(DisplayEnumerator, CutsNamesToThirtyNineCharacters) {
     } cases[] = {{"", ""}, {n39, n39}, {n39 + "y", n39}, {n39 + std::string(60, 'z'), n39}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given.size());
-        FakeDriverSpec d = FakeDefaultDriver();
+        FakeDriverProfile d = FakeDefaultDriver();
         d.name = c.given;
         d.description = c.given;
         d.devices = {FakeHalDevice(c.given, c.given)};
@@ -215,10 +215,10 @@ TEST(DisplayEnumerator, CutsNamesToThirtyNineCharacters) {
 // A driver whose device enumeration reports devices and then fails is not kept, and its
 // devices must not turn up under the driver that takes the slot after it.
 TEST(DisplayEnumerator, DriverNotKeptLeavesNoDevicesBehind) {
-    FakeDriverSpec failing = Driver("failing");
+    FakeDriverProfile failing = Driver("failing");
     failing.devices = {FakeHalDevice("left over")};
     failing.enumDevicesResult = DDERR_GENERIC;
-    FakeDriverSpec good = Driver("good", 9);
+    FakeDriverProfile good = Driver("good", 9);
     good.devices = {FakeHalDevice("mine")};
     FakeGraphicsSystem fake({failing, good});
     CDisplayEnumerator enumerator(fake);
@@ -239,7 +239,7 @@ TEST(DisplayEnumerator, NewEnumeratorEmptiesTheTableAndTheSelection) {
         SelectedDevice = 3;
     }
     EXPECT_EQ(DisplayDrivers[0].modes, nullptr) << "the enumerator frees its mode lists";
-    FakeGraphicsSystem none(std::vector<FakeDriverSpec>{});
+    FakeGraphicsSystem none(std::vector<FakeDriverProfile>{});
     CDisplayEnumerator second(none);
     EXPECT_EQ(DisplayDriverCount, 0);
     EXPECT_EQ(SelectedDriver, 0);

@@ -21,7 +21,7 @@ constexpr char kHighColor[] = "You need at least High Color Mode";
 // A fake system whose drivers were enumerated into the display table, as the launcher does.
 class RenderDeviceInit : public ::testing::Test {
   protected:
-    void Enumerate(std::vector<FakeDriverSpec> drivers = {FakeDefaultDriver()}) {
+    void Enumerate(std::vector<FakeDriverProfile> drivers = {FakeDefaultDriver()}) {
         fake_ = std::make_unique<FakeGraphicsSystem>(std::move(drivers));
         CDisplayEnumerator enumerator(*fake_);
         enumerator.Enumerate();
@@ -181,7 +181,7 @@ TEST_F(RenderDeviceInit, TakesTheFirstDepthFormatWithoutStencil) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        FakeDriverSpec d = FakeDefaultDriver();
+        FakeDriverProfile d = FakeDefaultDriver();
         d.zFormats = c.formats;
         Enumerate({d});
         window_ = FakeWindow(640, 480);
@@ -204,7 +204,7 @@ TEST_F(RenderDeviceInit, TakesTheFirstDepthFormatWithoutStencil) {
 TEST_F(RenderDeviceInit, WindowOnADesktopBelowSixteenBitsFails) {
     for (DWORD depth : {8u, 15u}) {
         SCOPED_TRACE(depth);
-        FakeDriverSpec d = FakeDefaultDriver();
+        FakeDriverProfile d = FakeDefaultDriver();
         d.desktopBitDepth = depth;
         Enumerate({d});
         window_ = FakeWindow(640, 480);
@@ -218,10 +218,10 @@ TEST_F(RenderDeviceInit, WindowOnADesktopBelowSixteenBitsFails) {
 }
 
 TEST_F(RenderDeviceInit, UsesTheSelectedDriverAndDevice) {
-    FakeDriverSpec second = FakeDefaultDriver();
+    FakeDriverProfile second = FakeDefaultDriver();
     second.hasGuid = true;
     second.guid = GUID{0x0BADCAFE, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
-    FakeDeviceSpec tnl = FakeHalDevice("TnL");
+    FakeDeviceProfile tnl = FakeHalDevice("TnL");
     tnl.desc.deviceGUID = IID_IDirect3DTnLHalDevice;
     second.devices = {FakeHalDevice(), FakeRgbEmulationDevice(), tnl};
     Enumerate({FakeDefaultDriver(), second});

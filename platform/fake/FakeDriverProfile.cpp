@@ -1,7 +1,7 @@
-#include "platform/fake/FakeDriverSpec.h"
+#include "platform/fake/FakeDriverProfile.h"
 
-FakeDeviceSpec FakeHalDevice(const std::string& name, const std::string& description) {
-    FakeDeviceSpec d;
+FakeDeviceProfile FakeHalDevice(const std::string& name, const std::string& description) {
+    FakeDeviceProfile d;
     d.name = name;
     d.description = description;
     d.desc.deviceGUID = IID_IDirect3DHALDevice;
@@ -15,8 +15,8 @@ FakeDeviceSpec FakeHalDevice(const std::string& name, const std::string& descrip
     return d;
 }
 
-FakeDeviceSpec FakeRgbEmulationDevice() {
-    FakeDeviceSpec d = FakeHalDevice("RGB Emulation", "Software emulation device");
+FakeDeviceProfile FakeRgbEmulationDevice() {
+    FakeDeviceProfile d = FakeHalDevice("RGB Emulation", "Software emulation device");
     d.desc.deviceGUID = IID_IDirect3DRGBDevice;
     return d;
 }
@@ -36,8 +36,8 @@ DDPIXELFORMAT FakeDepthStencilFormat(DWORD depthBits, DWORD stencilBits) {
     return f;
 }
 
-FakeDriverSpec FakeDefaultDriver() {
-    FakeDriverSpec d;
+FakeDriverProfile FakeDefaultDriver() {
+    FakeDriverProfile d;
     d.name = "display";
     d.description = "Fake Display Adapter";
     d.hardwareCaps.dwCaps2 = DDCAPS2_CANRENDERWINDOWED;
