@@ -22,8 +22,15 @@ public:
 
     explicit CElementCache(const CAtomTable& table) : table_(table) {}
 
-    // name is at most 3 characters, zero-terminated.
-    const ElementValues& Get(const char (&name)[4]);
+    // name is at most 3 characters, zero-terminated. Inline: nearly every call finds its name,
+    // and it runs once for every atom.
+    const ElementValues& Get(const char (&name)[4]) {
+        const uint32_t key = static_cast<uint32_t>(static_cast<unsigned char>(name[0])) |
+                             static_cast<uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
+                             static_cast<uint32_t>(static_cast<unsigned char>(name[2])) << 16;
+        Slot& slot = slots_[(key * 2654435761u) >> 24];
+        return slot.filled && slot.key == key ? slot.values : Fill(slot, key, name);
+    }
 
 private:
     struct Slot {
@@ -31,6 +38,9 @@ private:
         bool filled = false;
         ElementValues values;
     };
+
+    // Asks the table for name and keeps the answer in slot.
+    const ElementValues& Fill(Slot& slot, uint32_t key, const char (&name)[4]);
 
     const CAtomTable& table_;
     std::array<Slot, kSlots> slots_{};

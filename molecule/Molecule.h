@@ -93,8 +93,9 @@ private:
                     std::vector<PdbBlock>& blocks, size_t& threads, std::string& error);
     bool ReadLineByLine(const std::string& path, std::vector<PdbBlock>& blocks, std::string& error);
     // Texts, counts and read lists from the blocks in order, up to the first that ended the
-    // read; gives every atom its final serial.
+    // read; tells every block the highest serial before it.
     void GatherBlocks(std::vector<PdbBlock>& blocks);
-    // Builds the atom slots from the gathered blocks.
-    bool PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads, std::string& error);
+    // Gives the gathered blocks' atoms their final serials and builds the atom slots and the
+    // C-alpha and water lists from them; the blocks' atoms are given back on the way.
+    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::string& error);
 };

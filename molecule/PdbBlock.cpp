@@ -1,5 +1,8 @@
-// Emptying and compacting a block of read records.
+// Emptying and compacting a block of read records, and summing up its serials.
 #include "molecule/PdbBlock.h"
+
+#include <algorithm>
+#include <utility>
 
 void PdbBlock::Clear() {
     atoms.clear();
@@ -14,15 +17,23 @@ void PdbBlock::Clear() {
     author.clear();
     hetAtoms = 0;
     ended = false;
+    serials = {};
 }
 
-void PdbBlock::AssignCompact(const PdbBlock& other) {
+void PdbBlock::AssignCompact(PdbBlock& other) {
     // Vectors built by assign from a range get exactly that many elements of capacity.
     const auto copy = [](auto& to, const auto& from) {
         to = {};
         to.assign(from.begin(), from.end());
     };
-    copy(atoms, other.atoms);
+    // The atoms are most of a block: their storage changes hands rather than being copied,
+    // unless that would keep much unused room until the slots are built.
+    if (other.atoms.capacity() - other.atoms.size() <= other.atoms.size() / kAtomsPerSparePlace) {
+        atoms = std::move(other.atoms);
+        other.atoms = {};
+    } else {
+        copy(atoms, other.atoms);
+    }
     copy(cAlphas, other.cAlphas);
     copy(waters, other.waters);
     copy(sheets, other.sheets);
@@ -34,4 +45,20 @@ void PdbBlock::AssignCompact(const PdbBlock& other) {
     author = other.author;
     hetAtoms = other.hetAtoms;
     ended = other.ended;
+    serials = other.serials;
+}
+
+void PdbBlock::SumUpSerials() {
+    serials = {};
+    int32_t highest = 0;
+    int64_t k = 0;
+    for (const PdbAtomFields& a : atoms) {
+        if (a.serial > 0) {
+            serials.keepLimit = std::max(serials.keepLimit, int64_t{a.serial} - k);
+        }
+        highest = ApplySerialRule(a.serial, highest);
+        ++k;
+    }
+    serials.lastFromZero = highest;
+    serials.count = static_cast<int32_t>(atoms.size());
 }

@@ -3,6 +3,7 @@
 // records in file order. Stretches are read side by side and joined in file order afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,6 +31,27 @@ struct PdbCAlpha {
     uint32_t property = 0;
 };
 
+// The serial rule: a serial that is 0 or below the highest so far becomes the highest plus one,
+// so serials never decrease.
+inline int32_t ApplySerialRule(int32_t read, int32_t highest) {
+    return read == 0 || read < highest ? highest + 1 : read;
+}
+
+// The serial rule over one block's atoms, summed up so that the blocks can be chained in file
+// order without visiting their atoms. With m the highest serial before the block, the block's
+// first atom that keeps its own serial is the first k with serial(k) > 0 and
+// serial(k) >= m + k (every atom before it takes the next number). From that atom on the block
+// numbers its atoms as it would after m = 0, so every m up to the highest serial(k) - k ends the
+// block on one and the same serial; a larger m numbers every atom upwards from m + 1.
+struct PdbSerialRun {
+    int64_t keepLimit = INT64_MIN;  // highest serial(k) - k over the positive serials
+    int32_t lastFromZero = 0;       // the block's last serial when it follows m = 0
+    int32_t count = 0;
+
+    // The highest serial after the block when m is the highest before it.
+    int32_t HighestAfter(int32_t m) const { return m <= keepLimit ? lastFromZero : m + count; }
+};
+
 struct PdbBlock {
     std::vector<PdbAtomFields> atoms;
     std::vector<PdbCAlpha> cAlphas;
@@ -42,9 +64,23 @@ struct PdbBlock {
     std::string compound;
     std::string author;
     int32_t hetAtoms = 0;
-    bool ended = false;  // an ENDMDL line ended this block and the read
+    bool ended = false;    // an ENDMDL line ended this block and the read
+    PdbSerialRun serials;  // set by SumUpSerials
+
+    // An atom list taken over whole may have one unused place for this many atoms.
+    static constexpr size_t kAtomsPerSparePlace = 8;
+
+    // Set while the blocks are joined: the highest serial before this block, and how many
+    // C-alpha and water atoms come before it in the file.
+    int32_t serialBase = 0;
+    size_t cAlphaBase = 0;
+    size_t waterBase = 0;
 
     void Clear();
-    // Copies other into this block with no spare capacity.
-    void AssignCompact(const PdbBlock& other);
+    // Takes other's records into this block with little spare capacity: the atoms' storage
+    // itself when it has little to spare (other is then left with none), else copies, like
+    // everything else. other keeps its capacity for the next stretch otherwise.
+    void AssignCompact(PdbBlock& other);
+    // Fills serials from the atoms as read.
+    void SumUpSerials();
 };

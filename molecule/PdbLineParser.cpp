@@ -43,17 +43,21 @@ Record RecordKind(std::string_view word) {
     return Record::kNone;
 }
 
+// The helpers below run several times for every atom line; they are marked inline so the
+// compiler folds them into the line's parse, where the three coordinates then convert side by
+// side.
+
 // Columns are counted from 1. A column beyond the end of the line gives an empty text.
-std::string_view From(std::string_view line, size_t column) {
+inline std::string_view From(std::string_view line, size_t column) {
     return column <= line.size() ? line.substr(column - 1) : std::string_view();
 }
 
-std::string_view Window(std::string_view line, size_t column, size_t width) {
+inline std::string_view Window(std::string_view line, size_t column, size_t width) {
     return From(line, column).substr(0, width);
 }
 
 // "%i" from the column on; a field that does not convert reads fallback.
-int32_t IntAt(std::string_view text, int32_t fallback = 0) {
+inline int32_t IntAt(std::string_view text, int32_t fallback = 0) {
     int32_t value = fallback;
     return pdbnum::Int(text, value) ? value : fallback;
 }
@@ -61,7 +65,19 @@ int32_t IntAt(std::string_view text, int32_t fallback = 0) {
 // "%f" from the column on, 0 when it does not convert; the usual column form is read straight.
 float CoordinateAt(std::string_view text) {
     float value = 0.0f;
-    return pdbnum::Coordinate(text, value) || pdbnum::Float(text, value) ? value : 0.0f;
+    return pdbnum::Coordinate(text, value) || pdbnum::OutOfLineFloat(text, value) ? value : 0.0f;
+}
+
+// Columns 31, 39 and 47. The usual column form of each is converted here, side by side; any
+// other form goes the general way.
+Vec3 CoordinatesAt(std::string_view line) {
+    const std::string_view x = From(line, 31);
+    const std::string_view y = From(line, 39);
+    const std::string_view z = From(line, 47);
+    Vec3 p;
+    const bool usual =
+        pdbnum::Coordinate(x, p.x) & pdbnum::Coordinate(y, p.y) & pdbnum::Coordinate(z, p.z);
+    return usual ? p : Vec3{CoordinateAt(x), CoordinateAt(y), CoordinateAt(z)};
 }
 
 bool Is(const char (&name)[4], char a, char b, char c) {
@@ -83,7 +99,7 @@ std::string_view FirstWord(std::string_view text, size_t maxLength) {
 
 // The word from the column on, optionally with every digit removed, cut to kMaxNameLength
 // characters.
-void NameAt(std::string_view text, char (&name)[4], bool dropDigits) {
+inline void NameAt(std::string_view text, char (&name)[4], bool dropDigits) {
     std::memset(name, 0, sizeof name);
     size_t p = 0;
     while (p < text.size() && scan::IsSpace(text[p])) {
@@ -169,8 +185,7 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
     NameAt(From(line, 18), a.residueName, false);
     a.chainId = line.size() >= 22 ? line[21] : ' ';
     a.residueNumber = IntAt(From(line, 23));
-    a.position = {CoordinateAt(From(line, 31)), CoordinateAt(From(line, 39)),
-                  CoordinateAt(From(line, 47))};
+    a.position = CoordinatesAt(line);
     if (word.find("HETATM") != std::string_view::npos) {
         ++block.hetAtoms;
     }

@@ -13,4 +13,8 @@ bool SlowFloat(std::string_view text, size_t pos, float& value) {
     return scan::Float(text, pos, value);
 }
 
+bool OutOfLineFloat(std::string_view text, float& value) {
+    return Float(text, value);
+}
+
 }  // namespace pdbnum

@@ -82,6 +82,10 @@ inline bool Float(std::string_view text, float& value) {
     return SlowFloat(text, p, value);
 }
 
+// Float, compiled once: for callers that try Coordinate first and meet other forms rarely, so
+// that their own code stays small enough to be inlined.
+bool OutOfLineFloat(std::string_view text, float& value);
+
 // Width of a coordinate column, written "%8.3f" by nearly every writer.
 inline constexpr size_t kCoordinateWidth = 8;
 

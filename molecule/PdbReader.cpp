@@ -1,12 +1,13 @@
 // The PDB reader: fixed-column records into the molecule's texts, atom slots, C-alpha and water
 // lists, secondary structure and CONECT bonds. A regular file is read in stretches on several
-// threads; the serial rule then runs once over all atoms in file order, and the atoms go into
-// their slots side by side again.
+// threads; the serial rule is then chained over the stretches in file order by their summaries
+// alone, and the stretches number their atoms and put them into their slots side by side again.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -20,18 +21,15 @@
 
 namespace {
 
-// Stretches per thread: enough that threads finishing early find more work. Stretches stay
-// large enough that thread start-up and the line cut at each seam do not count, and small
-// enough that the threads' buffers are a small part of what a large file needs.
+// Stretches of the file are this long: long enough that thread start-up and the line cut at
+// each seam do not count, short enough that a stretch's text and the atoms read from it stay in
+// the core's own cache while they are worked on (stretches of 2 MiB read a large file about a
+// tenth slower), and many enough that threads finishing early find more work.
+constexpr size_t kBlockBytes = size_t{256} << 10;
+// Pieces per thread when the slots' pages are faulted in side by side.
 constexpr size_t kBlocksPerThread = 4;
-constexpr size_t kMinBlockBytes = size_t{256} << 10;
-constexpr size_t kMaxBlockBytes = size_t{2} << 20;
 // Below this the slots are faulted in by the one thread that fills them.
 constexpr size_t kMinParallelSlotBytes = size_t{4} << 20;
-
-size_t BlockBytes(size_t fileSize, size_t threads) {
-    return std::clamp(fileSize / (threads * kBlocksPerThread), kMinBlockBytes, kMaxBlockBytes);
-}
 
 // Per-thread state while stretches are read.
 struct Reader {
@@ -39,6 +37,7 @@ struct Reader {
     CPdbLineParser parser;
     std::vector<char> buffer;
     PdbBlock scratch;
+    size_t expectedAtoms = 0;  // room for the atoms of the next stretch
     std::string error;
 };
 
@@ -85,8 +84,7 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
     }
     const size_t size = file.Size();
     const size_t cores = options.threads != 0 ? options.threads : UsableCores();
-    const size_t blockBytes =
-        options.blockBytes != 0 ? options.blockBytes : BlockBytes(size, cores);
+    const size_t blockBytes = options.blockBytes != 0 ? options.blockBytes : kBlockBytes;
     const size_t count = std::max<size_t>(1, (size + blockBytes - 1) / blockBytes);
     threads = std::min(cores, count);
     blocks.resize(count);
@@ -107,6 +105,7 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
             }
             Reader& r = readers[worker];
             r.scratch.Clear();
+            r.scratch.atoms.reserve(r.expectedAtoms);
             if (!file.ReadLines(piece * blockBytes, std::min(size, (piece + 1) * blockBytes),
                                 r.buffer, r.parser, r.scratch, r.error)) {
                 for (size_t seen = failedAt; piece < seen;) {
@@ -116,7 +115,12 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
                 }
                 return false;
             }
+            // Stretches are alike in length, so the last one's atoms plus a little make room for
+            // the next without growing, and the list can then be handed over as it is.
+            const size_t atomsRead = r.scratch.atoms.size();
+            r.expectedAtoms = atomsRead + atomsRead / (2 * PdbBlock::kAtomsPerSparePlace);
             blocks[piece].AssignCompact(r.scratch);
+            blocks[piece].SumUpSerials();
             if (r.scratch.ended) {
                 for (size_t seen = lastNeeded; piece < seen;) {
                     if (lastNeeded.compare_exchange_weak(seen, piece)) {
@@ -153,6 +157,7 @@ bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& b
     while (!block.ended && stream.Next(line)) {
         parser.ParseLine(line, block);
     }
+    block.SumUpSerials();
     if (stream.Failed()) {
         error = stream.error;
         return false;
@@ -162,35 +167,21 @@ bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& b
 
 void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
     size_t used = 0;
-    size_t cAlphasTotal = 0;
-    size_t watersTotal = 0;
     while (used < blocks.size() && !blocks[used++].ended) {
     }
     blocks.resize(used);  // nothing after the first ENDMDL is read
-    for (const PdbBlock& b : blocks) {
-        cAlphasTotal += b.cAlphas.size();
-        watersTotal += b.waters.size();
-    }
-    cAlphaList.reserve(cAlphaList.size() + cAlphasTotal);
-    waterList.reserve(waterList.size() + watersTotal);
 
+    // Only the blocks' summaries are chained here; each block numbers its own atoms when they
+    // are placed.
     for (PdbBlock& b : blocks) {
         title += b.title;
         compound += b.compound;
         author += b.author;
         hetAtomCount += b.hetAtoms;
-        // Serial rule: a serial that is 0 or below the highest so far becomes the highest plus
-        // one, so serials never decrease.
-        for (PdbAtomFields& a : b.atoms) {
-            a.serial = (a.serial == 0 || a.serial < slotCount) ? slotCount + 1 : a.serial;
-            slotCount = a.serial;
-        }
-        for (const PdbCAlpha& c : b.cAlphas) {
-            cAlphaList.push_back({b.atoms[c.atom].serial, c.residueNumber, c.color, c.property});
-        }
-        for (uint32_t w : b.waters) {
-            waterList.push_back(b.atoms[w].serial);
-        }
+        b.serialBase = slotCount;
+        slotCount = b.serials.HighestAfter(slotCount);
+        b.cAlphaBase = static_cast<size_t>(cAlphaCount);
+        b.waterBase = static_cast<size_t>(waterCount);
         cAlphaCount += static_cast<int32_t>(b.cAlphas.size());
         waterCount += static_cast<int32_t>(b.waters.size());
         sheetCount += static_cast<int32_t>(b.sheets.size());
@@ -203,8 +194,7 @@ void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
     }
 }
 
-bool CMolecule::PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads,
-                           std::string& error) {
+bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::string& error) {
     slotCount += 1;
     const size_t slots = static_cast<size_t>(slotCount);
     atoms.reserve(slots);
@@ -237,8 +227,12 @@ bool CMolecule::PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads,
     // same serial is replaced by it.
     std::vector<int32_t> nextSerial(blocks.size(), 0);
     for (size_t k = blocks.size(); k-- > 1;) {
-        nextSerial[k - 1] = blocks[k].atoms.empty() ? nextSerial[k] : blocks[k].atoms[0].serial;
+        const PdbBlock& b = blocks[k];
+        nextSerial[k - 1] =
+            b.atoms.empty() ? nextSerial[k] : ApplySerialRule(b.atoms[0].serial, b.serialBase);
     }
+    cAlphaList.resize(static_cast<size_t>(cAlphaCount));
+    waterList.resize(static_cast<size_t>(waterCount));
     std::vector<CElementCache> caches(std::max<size_t>(1, threads), CElementCache(atomTable));
     return ParallelFor(
         threads, blocks.size(),
@@ -247,25 +241,42 @@ bool CMolecule::PlaceAtoms(const std::vector<PdbBlock>& blocks, size_t threads,
             // stays, never the order the threads happen to finish in.
             const size_t piece = blocks.size() - 1 - reversed;
             CElementCache& elements = caches[worker];
-            const std::vector<PdbAtomFields>& list = blocks[piece].atoms;
+            PdbBlock& block = blocks[piece];
+            std::vector<PdbAtomFields>& list = block.atoms;
+            int32_t serial = list.empty() ? 0 : ApplySerialRule(list[0].serial, block.serialBase);
             for (size_t i = 0; i < list.size(); ++i) {
-                const PdbAtomFields& f = list[i];
-                const int32_t next = i + 1 < list.size() ? list[i + 1].serial : nextSerial[piece];
-                if (next == f.serial) {
-                    continue;
+                PdbAtomFields& f = list[i];
+                const int32_t next = i + 1 < list.size()
+                                         ? ApplySerialRule(list[i + 1].serial, serial)
+                                         : nextSerial[piece];
+                f.serial = serial;
+                if (next != serial) {
+                    AtomRecord& a = atoms[static_cast<size_t>(serial)];
+                    a.serial = serial;
+                    // memcpy of a fixed size is a plain move; std::copy here calls memmove.
+                    static_assert(sizeof a.element == sizeof f.element);
+                    static_assert(sizeof a.residueName == sizeof f.residueName);
+                    std::memcpy(a.element, f.element, sizeof a.element);
+                    std::memcpy(a.residueName, f.residueName, sizeof a.residueName);
+                    a.chainId = f.chainId;
+                    a.residueNumber = f.residueNumber;
+                    a.position = f.position;
+                    const ElementValues& values = elements.Get(a.element);
+                    a.color = values.color;
+                    a.vdwRadius = values.vdwRadius;
+                    a.charge = values.charge;
                 }
-                AtomRecord& a = atoms[static_cast<size_t>(f.serial)];
-                a.serial = f.serial;
-                std::copy(std::begin(f.element), std::end(f.element), a.element);
-                std::copy(std::begin(f.residueName), std::end(f.residueName), a.residueName);
-                a.chainId = f.chainId;
-                a.residueNumber = f.residueNumber;
-                a.position = f.position;
-                const ElementValues& values = elements.Get(a.element);
-                a.color = values.color;
-                a.vdwRadius = values.vdwRadius;
-                a.charge = values.charge;
+                serial = next;
             }
+            for (size_t j = 0; j < block.cAlphas.size(); ++j) {
+                const PdbCAlpha& c = block.cAlphas[j];
+                cAlphaList[block.cAlphaBase + j] = {list[c.atom].serial, c.residueNumber, c.color,
+                                                    c.property};
+            }
+            for (size_t j = 0; j < block.waters.size(); ++j) {
+                waterList[block.waterBase + j] = list[block.waters[j]].serial;
+            }
+            block.atoms = {};  // done with: given back while the other blocks are placed
             return true;
         },
         error);

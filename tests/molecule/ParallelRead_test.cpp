@@ -215,4 +215,48 @@ TEST(ParallelRead, DuplicateSerialAcrossASeamKeepsTheLaterAtom) {
     }
 }
 
+// Each stretch works out its atoms' serials from the highest serial before it alone, so the rule
+// must come out as in one pass however the atoms fall into stretches: a stretch whose serials all
+// lie below the highest so far, one that catches up with it, and one that repeats it.
+struct ChainCase {
+    const char* what;
+    std::vector<int> written;
+    std::vector<int> expected;
+};
+
+TEST(ParallelRead, SerialRuleChainsAcrossStretches) {
+    const ChainCase cases[] = {
+        {"later atom keeps its own", {5, 6, 1, 2, 9}, {5, 6, 7, 8, 9}},
+        {"catches up exactly", {5, 6, 1, 2, 8, 8}, {5, 6, 7, 8, 8, 8}},
+        {"wrapped", {99998, 99999, 0, 1, 2}, {99998, 99999, 100000, 100001, 100002}},
+        {"blank and back", {3, 0, 0, 4, 10, 2}, {3, 4, 5, 6, 10, 11}},
+        {"negative and repeated", {-4, 7, 7, 1}, {1, 7, 7, 8}},
+        {"behind, then far ahead", {50, 1, 2, 3, 60, 61, 4}, {50, 51, 52, 53, 60, 61, 62}},
+    };
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int serial : c.written) {
+            text += AtomLine({.serial = serial, .name = "CA"});
+        }
+        TempFile file(text);
+        const size_t line = AtomLine({}).size();
+        for (const PdbReadOptions& way :
+             {PdbReadOptions{.lineByLine = true}, PdbReadOptions{.threads = 2, .blockBytes = line},
+              PdbReadOptions{.threads = 3, .blockBytes = 2 * line},
+              PdbReadOptions{.threads = 2, .blockBytes = 3 * line - 1}}) {
+            SCOPED_TRACE(testing::Message() << "block " << way.blockBytes);
+            CMolecule m;
+            ASSERT_TRUE(m.ReadPdb(file.path(), way)) << m.lastError;
+            // Every atom is a C-alpha, so the C-alpha list holds every atom's serial in order.
+            std::vector<int> got;
+            for (const CAlphaRecord& a : m.cAlphas) {
+                got.push_back(a.atomSerial);
+            }
+            EXPECT_EQ(got, c.expected);
+            EXPECT_EQ(m.slotCount, c.expected.back() + 1);
+        }
+    }
+}
+
 }  // namespace
