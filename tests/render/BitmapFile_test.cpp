@@ -12,17 +12,10 @@
 
 using fixtures::BmpSpec;
 using fixtures::Bytes;
+using fixtures::MakeSurface;
+using fixtures::Surface;
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(MemorySurface* s) const { s->Release(); }
-};
-using Surface = std::unique_ptr<MemorySurface, SurfaceDeleter>;
-
-Surface MakeSurface(DWORD width, DWORD height, DWORD depth) {
-    return Surface(new MemorySurface(width, height, depth, DDSCAPS2{DDSCAPS_OFFSCREENPLAIN, 0}));
-}
 
 // 2x2, top row red and green, bottom row blue and white.
 Bytes Quad(int32_t height = 2) {

@@ -12,17 +12,10 @@
 
 using fixtures::BmpSpec;
 using fixtures::Bytes;
+using fixtures::MakeSurface;
+using fixtures::Surface;
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(MemorySurface* s) const { s->Release(); }
-};
-using Surface = std::unique_ptr<MemorySurface, SurfaceDeleter>;
-
-Surface MakeSurface(DWORD width, DWORD height, DWORD depth) {
-    return Surface(new MemorySurface(width, height, depth, DDSCAPS2{DDSCAPS_OFFSCREENPLAIN, 0}));
-}
 
 // Colours whose channels are 0 or 255 survive every coding exactly.
 constexpr uint32_t kColours[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFFFF00};

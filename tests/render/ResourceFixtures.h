@@ -6,12 +6,25 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/graphics/MemorySurface.h"
+
 namespace fixtures {
+
+// An off-screen CPU surface released when it goes out of scope.
+struct SurfaceDeleter {
+    void operator()(MemorySurface* s) const { s->Release(); }
+};
+using Surface = std::unique_ptr<MemorySurface, SurfaceDeleter>;
+
+inline Surface MakeSurface(DWORD width, DWORD height, DWORD depth) {
+    return Surface(new MemorySurface(width, height, depth, DDSCAPS2{DDSCAPS_OFFSCREENPLAIN, 0}));
+}
 
 using Bytes = std::vector<uint8_t>;
 

@@ -4,36 +4,36 @@
 
 #include <cmath>
 
-struct V3 {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
+#include "geometry/Vec3.h"
+
+// Model-space points and directions are the program's own vectors; the operators only make the
+// builders read like the geometry they describe.
+using V3 = Vec3;
 
 inline V3 operator+(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
+    return Vec3Add(a, b);
 }
 inline V3 operator-(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
+    return Vec3Sub(a, b);
 }
 inline V3 operator-(V3 a) {
-    return {-a.x, -a.y, -a.z};
+    return Vec3Scale(a, -1.0f);
 }
 inline V3 operator*(V3 a, float s) {
-    return {a.x * s, a.y * s, a.z * s};
+    return Vec3Scale(a, s);
 }
 inline float Dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
+    return Vec3Dot(a, b);
 }
 inline V3 Cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    return Vec3Cross(a, b);
 }
 inline float Length(V3 a) {
-    return std::sqrt(Dot(a, a));
+    return Vec3Length(a);
 }
+// A zero vector stays zero.
 inline V3 Normalize(V3 a) {
-    const float length = Length(a);
-    return length > 0.0f ? a * (1.0f / length) : V3{};
+    return Vec3Normalize(a);
 }
 // a turned by angle radians about the unit axis (Rodrigues' formula).
 inline V3 RotateAbout(V3 a, V3 axis, float angle) {
