@@ -7,11 +7,13 @@
 namespace {
 
 // How far the fourth column may stray from (0, 0, 0, 1) for a matrix to count as affine.
-// Compared in float, so a stored 0.001f, 1.001f or 0.999f still passes.
+// Each distance is taken in float and compared with the float 0.001f, so a stored 0.001f or
+// 0.999f passes, while 1.001f (1.0010000467) is a little more than 0.001 away and does not.
+// Adding the tolerance to 1 instead would round 1.001 to 1.001f and let it through.
 constexpr float kAffineTolerance = 0.001f;
 
 bool IsAffine(const Mat4& m) {
-    return m._44 <= 1.0f + kAffineTolerance && m._44 >= 1.0f - kAffineTolerance &&
+    return std::fabs(m._44 - 1.0f) <= kAffineTolerance &&
            std::fabs(m._14) <= kAffineTolerance && std::fabs(m._24) <= kAffineTolerance &&
            std::fabs(m._34) <= kAffineTolerance;
 }

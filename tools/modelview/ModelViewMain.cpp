@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -57,6 +59,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "usage: tessaline-models [--out DIR] [--16]\n");
             return 2;
         }
+    }
+    // Users expect a tool asked to write into a folder to make it.
+    std::error_code madeDir;
+    std::filesystem::create_directories(outDir, madeDir);
+    if (madeDir) {
+        std::fprintf(stderr, "tessaline-models: cannot create %s: %s\n", outDir.c_str(),
+                     madeDir.message().c_str());
+        return 1;
     }
     QGuiApplication app(argc, argv);
     CResourceArchive archive;
