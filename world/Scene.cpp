@@ -26,8 +26,9 @@ constexpr float kProjectionAspect = 0.8f;
 // The colour that marks transparent texels in every texture loaded after it.
 constexpr const char* kTransparentColorImage = "TransCol.bmp";
 // The ü is the single byte 0xFC, as the archive spells the name.
-constexpr const char* kIndicatorCubeModel = "W\xFC"
-                                            "rfel.n3d";
+constexpr const char* kIndicatorCubeModel =
+    "W\xFC"
+    "rfel.n3d";
 
 constexpr Vec3 kMainCameraEye{0.0f, 0.0f, -200.0f};
 constexpr Vec3 kHudCameraEye{0.0f, 0.0f, -100.0f};
@@ -112,10 +113,9 @@ bool CScene::Tick() {
         return false;
 
     const GlobalKey globalKeys[] = {
-        {0x3B, &ShowBonds},   {0x3C, &ShowBackbone},    {0x3D, &ShowHelices},
-        {0x3E, &ShowSheets},  {0x3F, &ShowWater},       {0x40, &ShowCoulomb},
-        {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},    {0x19, &paused},
-        {0x21, &ShowFps},
+        {0x3B, &ShowBonds}, {0x3C, &ShowBackbone}, {0x3D, &ShowHelices},     {0x3E, &ShowSheets},
+        {0x3F, &ShowWater}, {0x40, &ShowCoulomb},  {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},
+        {0x19, &paused},    {0x21, &ShowFps},
     };
     for (const GlobalKey& key : globalKeys) {
         if (KeyPressed(key.code))
