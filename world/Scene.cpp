@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "config/EngineSettings.h"
+#include "devices/InputDevices.h"
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"
@@ -35,12 +36,19 @@ constexpr Vec3 kHudCameraEye{0.0f, 0.0f, -100.0f};
 constexpr Vec3 kCameraTarget{0.0f, 0.0f, 0.0f};
 constexpr Vec3 kCameraUp{0.0f, 1.0f, 0.0f};
 
-// Input arrives with the input devices; until then nothing is ever pressed.
-void ReadInput() {}
-bool KeyPressed(int) {
-    return false;
+// The scene's whole view of the input: one read of every device per tick, then presses. Without
+// input devices nothing is ever pressed.
+void ReadInput() {
+    if (!theInputDevices)
+        return;
+    theInputDevices->ReadKeyboard();
+    theInputDevices->ReadJoystick();
+    theInputDevices->ReadMouse();
 }
-constexpr int kKeyEscape = 0x01;
+
+bool KeyPressed(int code) {
+    return theInputDevices && theInputDevices->KeyPressed(code);
+}
 
 struct GlobalKey {
     int code;
@@ -109,7 +117,7 @@ void CScene::Build() {
 bool CScene::Tick() {
     ReadInput();
     // Nothing else of this tick happens: the run is ending.
-    if (KeyPressed(kKeyEscape))
+    if (KeyPressed(DIK_ESCAPE))
         return false;
 
     const GlobalKey globalKeys[] = {

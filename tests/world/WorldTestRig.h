@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "config/EngineSettings.h"
+#include "devices/InputDevices.h"
 #include "platform/fake/FakeCallLog.h"
 #include "platform/fake/FakeDirect3DDevice.h"
 #include "platform/fake/FakeGraphicsSystem.h"
+#include "platform/fake/FakeInputSystem.h"
 #include "platform/fake/FakeWindow.h"
 #include "render/DisplayEnumerator.h"
 #include "render/ModelCache.h"
@@ -123,6 +126,10 @@ protected:
     void TearDown() override {
         ClearSceneState();
         theWorld = nullptr;
+        if (input_) {
+            input_->Shutdown();
+            theInputDevices = nullptr;
+        }
         if (device_) {
             device_->Shutdown();
             theRenderDevice = nullptr;
@@ -139,6 +146,18 @@ protected:
         Windowed = windowed;
         theRenderDevice = device_.get();
         fake_.Log().Clear();
+    }
+
+    // The input devices on the fake input layer, as the main frame sets them up in a window.
+    void StartInput() {
+        input_ = std::make_unique<CInputDevices>(fakeInput_);
+        ASSERT_TRUE(input_->Init(&window_, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND,
+                                 DISCL_NONEXCLUSIVE | DISCL_FOREGROUND));
+        theInputDevices = input_.get();
+    }
+    // Holds the keys down (or lets them go) for the reads that follow.
+    void Keys(std::initializer_list<uint8_t> keys, bool down) {
+        for (uint8_t key : keys) fakeInput_.SetKey(key, down);
     }
 
     // A font image in the device's image table, as the world's Start would load it.
@@ -162,6 +181,8 @@ protected:
     FakeGraphicsSystem fake_;
     FakeWindow window_{640, 480, POINT{100, 50}};
     std::unique_ptr<CRenderDevice> device_;
+    FakeInputSystem fakeInput_;
+    std::unique_ptr<CInputDevices> input_;
 };
 
 }  // namespace worldtest
