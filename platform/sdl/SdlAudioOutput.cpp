@@ -1,8 +1,36 @@
 #include "platform/sdl/SdlAudioOutput.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
-SdlAudioOutput::SdlAudioOutput() : subsystem_(SDL_INIT_AUDIO) {}
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own complaint on stderr when a machine has no sound card, although no sound
+// is simply a normal way to run. Its messages are silenced when SDL has ALSA loaded.
+void QuietAlsa() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "alsa") != 0)
+        return;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr)
+        return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr)
+        setHandler(&IgnoreAlsaError);
+    dlclose(alsa);
+}
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput() : subsystem_(SDL_INIT_AUDIO) {
+    if (subsystem_.Started())
+        QuietAlsa();
+}
 
 SdlAudioOutput::~SdlAudioOutput() {
     Close();

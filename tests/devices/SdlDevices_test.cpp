@@ -71,13 +71,16 @@ TEST_F(SdlSoundTest, UnknownDriverGivesFalseAndTheRunGoesOn) {
     EXPECT_TRUE(window.MessageBoxes().empty());
 }
 
-// Whatever this machine offers (often no sound device at all), Init answers and the
-// shutdown leaves nothing behind.
+// Whatever this machine offers (often no sound device at all), Init answers without a word
+// and the shutdown leaves nothing behind.
 TEST_F(SdlSoundTest, MachineDefaultNeverFailsTheRun) {
     unsetenv("SDL_AUDIODRIVER");
+    ::testing::internal::CaptureStderr();
     bool opened = sound.Init(&window);
+    std::string printed = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(opened, sound.primaryBuffer != nullptr);
     EXPECT_TRUE(window.MessageBoxes().empty());
+    EXPECT_EQ(printed, "");
 }
 
 TEST_F(SdlSoundTest, PrimaryBufferTakesOtherFormatsAndOutlivesTheSoundObject) {
