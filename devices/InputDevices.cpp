@@ -47,14 +47,14 @@ CInputDevices::~CInputDevices() = default;
 bool CInputDevices::Init(IPlatformWindow* ownerWindow, DWORD keyboardLevel, DWORD mouseLevel) {
     window = ownerWindow;
     lastResult = system_.DirectInputCreate(DIRECTINPUT_VERSION, &directInput);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || directInput == nullptr)
         return Fail();
 
     lastResult = directInput->CreateDevice(GUID_SysMouse, &mouse);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || mouse == nullptr)
         return Fail();
     lastResult = directInput->CreateDevice(GUID_SysKeyboard, &keyboard);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || keyboard == nullptr)
         return Fail();
 
     lastResult = mouse->SetDataFormat(&c_dfDIMouse);
@@ -128,6 +128,8 @@ bool CInputDevices::TryJoystick(const DIDEVICEINSTANCEA& instance) {
 }
 
 bool CInputDevices::Fail() {
+    if (Succeeded(lastResult))
+        lastResult = DIERR_GENERIC;  // a call that claimed success but gave no object
     Shutdown();
     if (window != nullptr)
         window->ShowMessageBox("DirectInput Init FAILED", "ERROR");
@@ -142,22 +144,25 @@ void CInputDevices::Shutdown() {
     ReleaseInterface(directInput);
 }
 
+// Nobody looks at whether acquiring worked: a device that is not acquired fails its reads,
+// which keep the previous state. Their results are not kept in lastResult, so that after a
+// failed Init it still names the call that failed.
 void CInputDevices::Acquire() {
     if (mouse != nullptr)
-        lastResult = mouse->Acquire();
+        mouse->Acquire();
     if (keyboard != nullptr)
-        lastResult = keyboard->Acquire();
+        keyboard->Acquire();
     if (joystick != nullptr)
-        lastResult = joystick->Acquire();
+        joystick->Acquire();
 }
 
 void CInputDevices::Unacquire() {
     if (mouse != nullptr)
-        lastResult = mouse->Unacquire();
+        mouse->Unacquire();
     if (keyboard != nullptr)
-        lastResult = keyboard->Unacquire();
+        keyboard->Unacquire();
     if (joystick != nullptr)
-        lastResult = joystick->Unacquire();
+        joystick->Unacquire();
 }
 
 // Each read goes through a copy, so a failing device cannot leave a half-written record.
