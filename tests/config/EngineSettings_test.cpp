@@ -385,6 +385,23 @@ TEST(EngineSettings, OwnerGroupAndModeStay) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
+// In a set-group-ID folder a new file takes the folder's group; the replaced file keeps its own.
+TEST(EngineSettings, GroupStaysInASetGroupIdFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the folder a group of its choice";
+    }
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), 0, child::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\n");
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    EngineSettings settings(path);
+    EXPECT_EQ(TempDir::Read(path), kDefaultFile);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 0u);
+}
+
 // Extended attributes (and so ACLs, which are kept as one) stay on the file.
 TEST(EngineSettings, ExtendedAttributesStay) {
     TempDir dir;
