@@ -11,6 +11,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -526,8 +527,8 @@ TEST(EngineSettings, FailedSaveLeavesTheOldFileIntact) {
 }
 
 // What is not a regular file is left alone: the defaults are used, nothing is written and
-// nothing waits. A FIFO would block the open for ever, /dev/zero would never end; each case
-// runs in a child process, so a hang fails the case instead of the run.
+// nothing waits. A FIFO would block the open for ever, a device like /dev/zero would never end;
+// each case runs in a child process, so a hang fails the case instead of the run.
 struct NotAFileCase {
     const char* label;
     bool (*make)(const std::string& path);
@@ -560,11 +561,21 @@ INSTANTIATE_TEST_SUITE_P(
                          struct stat st {};
                          return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
                      }},
-        NotAFileCase{"LinkToDevZero",
-                     [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; },
+        // A device that never ends. Root gets a private /dev/zero node in the test's folder,
+        // so that a Save that wrongly replaced it could not harm the system's own; others link
+        // to /dev/zero, which they could not replace anyway.
+        NotAFileCase{"EndlessDevice",
                      [](const std::string& p) {
+                         return ::geteuid() == 0
+                                    ? ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0
+                                    : ::symlink("/dev/zero", p.c_str()) == 0;
+                     },
+                     [](const std::string& p) {
+                         struct stat st {};
                          std::error_code ec;
-                         return std::filesystem::read_symlink(p, ec) == "/dev/zero";
+                         return ::geteuid() == 0
+                                    ? ::lstat(p.c_str(), &st) == 0 && S_ISCHR(st.st_mode)
+                                    : std::filesystem::read_symlink(p, ec) == "/dev/zero";
                      }},
         NotAFileCase{"Directory",
                      [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; },
