@@ -24,8 +24,8 @@ constexpr float kCurrentVersion = 1.5f;
 
 EngineSettings::EngineSettings(std::string filePath) : path(std::move(filePath)) {
     SetDefaults();
-    // Only a missing file is created. One that exists but cannot be read is the user's: it is
-    // not replaced by the defaults.
+    // Only a missing file is created (for a dangling link: where the link points). One that
+    // exists but cannot be read is the user's: it is not replaced by the defaults.
     struct stat existing {};
     if (!Load() && ::stat(path.c_str(), &existing) != 0 && errno == ENOENT) {
         Save();  // the defaults then stand, whether or not the file could be created

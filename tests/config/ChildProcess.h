@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ inline std::string Run(const std::function<bool()>& body, unsigned seconds,
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return "lost the child";
+        }
     }
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {

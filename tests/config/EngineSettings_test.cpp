@@ -320,7 +320,7 @@ TEST(EngineSettings, ReadOnlyFileIsNotReplaced) {
         TempDir dir;
         const std::string old = "INITFILE V1.0\n\nFOG_START 10.0\n";
         const std::string path = dir.Write("Engine.ini", old);
-        GiveToUnprivileged(dir, path);
+        ASSERT_NO_FATAL_FAILURE(GiveToUnprivileged(dir, path));
         ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
         const std::string result = child::Run(
             [&] {
@@ -339,7 +339,7 @@ TEST(EngineSettings, ReadOnlyFileIsNotReplaced) {
 TEST(EngineSettings, WritableFileInReadOnlyFolderIsWrittenInPlace) {
     TempDir dir;
     const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\nFOG_END 9\n");
-    GiveToUnprivileged(dir, path);
+    ASSERT_NO_FATAL_FAILURE(GiveToUnprivileged(dir, path));
     ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
     const std::string result = child::Run(
         [&] {
