@@ -64,9 +64,7 @@ struct PackedColor {
     uint32_t byDefault;
 
     void SetDefault(EngineSettings& s) const { s.*field = byDefault; }
-    void Read(std::string_view text, EngineSettings& s) const {
-        keyed::ColorValue(text, s.*field);
-    }
+    void Read(std::string_view text, EngineSettings& s) const { keyed::ColorValue(text, s.*field); }
     void Write(Writer& w, const EngineSettings& s) const { w.Color(s.*field); }
 };
 
@@ -122,9 +120,7 @@ struct Real {
     float byDefault;
 
     void SetDefault(EngineSettings& s) const { s.*field = byDefault; }
-    void Read(std::string_view text, EngineSettings& s) const {
-        keyed::RealValue(text, s.*field);
-    }
+    void Read(std::string_view text, EngineSettings& s) const { keyed::RealValue(text, s.*field); }
     void Write(Writer& w, const EngineSettings& s) const { w.Real(s.*field); }
 };
 

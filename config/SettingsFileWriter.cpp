@@ -109,8 +109,8 @@ bool InCallersGroups(gid_t gid) {
     }
     std::vector<gid_t> groups(static_cast<size_t>(count));
     const int filled = ::getgroups(count, groups.data());
-    return filled > 0 && std::find(groups.begin(), groups.begin() + filled, gid) !=
-                             groups.begin() + filled;
+    return filled > 0 &&
+           std::find(groups.begin(), groups.begin() + filled, gid) != groups.begin() + filled;
 }
 
 // Whether the file's mode lets the caller write it. Asking access() would not do: it says yes
@@ -138,8 +138,8 @@ bool WritableByCaller(const struct stat& st, const std::vector<std::string>& att
 bool WriteAll(int fd, std::string_view text) {
     size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = ::pwrite(fd, text.data() + done, text.size() - done,
-                                   static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -194,8 +194,8 @@ void RemoveStaleTemps(const std::string& file) {
 
 enum class Outcome {
     kDone,
-    kFailed,     // the write itself failed; the old file is untouched
-    kNotHere,    // the folder or the file does not allow a replace: write in place instead
+    kFailed,   // the write itself failed; the old file is untouched
+    kNotHere,  // the folder or the file does not allow a replace: write in place instead
 };
 
 // Writes text to a new file beside file and renames it over file (old: the file being replaced,
@@ -208,8 +208,7 @@ Outcome ReplaceByRename(const std::string& file, std::string_view text, const st
     const mode_t createMode = old != nullptr ? 0600 : 0666;
     for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
         temp = SettingsTempName(file, ::getpid(), attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                    createMode);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
         if (fd < 0 && errno != EEXIST) {
             break;
         }
