@@ -1,6 +1,10 @@
 // Line reading for the configuration files.
 #include "config/ConfigFileReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 CConfigFileReader::~CConfigFileReader() {
@@ -15,8 +19,27 @@ bool CConfigFileReader::Open(const std::string& path) {
     }
     begin_ = end_ = 0;
     atEnd_ = failed_ = false;
+    file_ = nullptr;
+    // Only a regular file is read. Opening a FIFO waits for a writer, a device may never end
+    // (or do something merely by being opened), a folder cannot be read: each counts as a file
+    // that does not open. O_NONBLOCK keeps a FIFO put there after the check from blocking.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
     // Binary mode: the reader itself drops the "\r" of a CRLF end, on every platform alike.
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = ::fdopen(fd, "rb");
+    if (file_ == nullptr) {
+        ::close(fd);
+    }
     return file_ != nullptr;
 }
 
@@ -28,7 +51,7 @@ bool CConfigFileReader::Refill() {
     end_ = std::fread(chunk_, 1, kChunkSize, file_);
     if (end_ < kChunkSize) {
         atEnd_ = true;
-        // A directory opens on Linux but fails here: that counts as a failed read.
+        // An I/O error part-way counts as a failed read.
         failed_ = std::ferror(file_) != 0;
     }
     return end_ > 0;

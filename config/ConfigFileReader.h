@@ -13,7 +13,8 @@ class CConfigFileReader {
     CConfigFileReader(const CConfigFileReader&) = delete;
     CConfigFileReader& operator=(const CConfigFileReader&) = delete;
 
-    // False when the file cannot be opened.
+    // False when the file cannot be opened or is not a regular file (a FIFO, a device, a
+    // folder), which is then not opened at all.
     bool Open(const std::string& path);
 
     // The next line without its "\n" or "\r\n". False at the end of the file or on a read

@@ -20,7 +20,9 @@ class EngineSettings {
     // False only when the file cannot be opened (nothing changes then). A file older than
     // version 1.5 is written again at once, keeping every value read.
     bool Load();
-    // Writes every value; the file is replaced whole or not at all.
+    // Writes every value. The file is replaced whole where that keeps everything about it and
+    // written in place otherwise; a read-only file or one that is not a regular file is left
+    // alone (false).
     bool Save();
     bool Reset();
 
@@ -62,9 +64,6 @@ class EngineSettings {
   private:
     // One line of the file, its comment already cut off.
     void ApplyLine(std::string_view text);
-    // The field of a ribbon colour key and of a render switch key, by the key's position.
-    ColorValue& RibbonColor(int key);
-    bool& RenderSwitch(int key);
 };
 
 // The process-wide settings, created by the application at start-up.

@@ -96,7 +96,7 @@ TEST(AminoAcidTable, MissingFileLeavesEveryLookupNotFound) {
     EXPECT_FALSE(table.Load(dir.File("absent.ini")));
     EXPECT_EQ(table.entries[0].code, "");
     EXPECT_EQ(table.GetColor("ALA"), kGreen);
-    EXPECT_FALSE(table.Load(dir.Path().string()));  // a directory: opens, cannot be read
+    EXPECT_FALSE(table.Load(dir.Path().string()));  // a directory is not read
 }
 
 // Slots past the twentieth are dropped, and nothing is written outside the array.

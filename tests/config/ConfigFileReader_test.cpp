@@ -2,10 +2,13 @@
 #include "config/ConfigFileReader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace {
@@ -79,11 +82,46 @@ TEST(ConfigFileReader, MissingFileDoesNotOpen) {
     EXPECT_FALSE(reader.Failed());
 }
 
-// A directory opens like a file on Linux and fails on the first read.
-TEST(ConfigFileReader, UnreadableFileReportsFailure) {
+// Only regular files are read: opening a FIFO would wait for a writer for ever and a device
+// such as /dev/zero never ends. Each is run in a child process, so a reader that hangs or runs
+// away fails the case instead of the whole run.
+struct NotAFileCase {
+    const char* label;
+    // Puts the thing at path.
+    bool (*make)(const std::string& path);
+};
+
+class NonRegularFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(NonRegularFile, DoesNotOpen) {
     TempDir dir;
+    const std::string path = dir.File("Engine.ini");
+    ASSERT_TRUE(GetParam().make(path));
+    const std::string result = child::Run(
+        [&] {
+            CConfigFileReader reader;
+            std::string line;
+            return !reader.Open(path) && !reader.ReadLine(line) && !reader.Failed();
+        },
+        10);
+    EXPECT_EQ(result, "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NonRegularFile,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
+        NotAFileCase{"LinkToDevZero",
+                     [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        NotAFileCase{"Directory",
+                     [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; }}),
+    [](const auto& param) { return std::string(param.param.label); });
+
+// A regular file whose read fails part-way: the lines end and the failure is reported.
+// (/proc/self/mem is a regular file; reading at offset 0, which is never mapped, is an I/O error.)
+TEST(ConfigFileReader, ReadErrorIsReported) {
     CConfigFileReader reader;
-    ASSERT_TRUE(reader.Open(dir.Path().string()));
+    ASSERT_TRUE(reader.Open("/proc/self/mem"));
     std::string line;
     EXPECT_FALSE(reader.ReadLine(line));
     EXPECT_TRUE(reader.Failed());

@@ -11,8 +11,14 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "ChildProcess.h"
 #include "TempDir.h"
 
 namespace {
@@ -60,6 +66,15 @@ std::string WithLine(std::string text, const std::string& key, const std::string
     const size_t at = text.find("\n" + key + " ") + 1;
     text.replace(at, text.find('\n', at) - at, line);
     return text;
+}
+
+// When the tests run as root, hands the folder and file to the user the child processes become,
+// so that they meet the ordinary permission checks.
+void GiveToUnprivileged(const TempDir& dir, const std::string& path) {
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir.Path().c_str(), child::kUnprivilegedUid, child::kUnprivilegedGid), 0);
+        ASSERT_EQ(::chown(path.c_str(), child::kUnprivilegedUid, child::kUnprivilegedGid), 0);
+    }
 }
 
 TEST(EngineSettings, MissingFileIsCreatedWithTheDefaults) {
@@ -166,10 +181,16 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const EngineSettings& s) { return s.BACK_COLOR == 0x012C0000u; }},
         LineCase{"ColorOctal", "FOG_COLOR 010 0x10 0",
                  [](const EngineSettings& s) { return s.FOG_COLOR == 0x00081000u; }},
-        LineCase{"ColorCommentAfterSemicolon", "AMBIENT_LIGHT 1 2 3 ; dim",
-                 [](const EngineSettings& s) { return s.AMBIENT_LIGHT == 0x00010203u; }},
-        LineCase{"ColorCutBySlash", "AMBIENT_LIGHT 1 2/3",
-                 [](const EngineSettings& s) { return s.AMBIENT_LIGHT == 0x00808080u; }},
+        // The comment names a key that comes first in the table: only the cut keeps it from
+        // taking the line's values.
+        LineCase{"ColorCommentAfterSemicolon", "AMBIENT_LIGHT 1 2 3 ; was BACK_COLOR",
+                 [](const EngineSettings& s) {
+                     return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
+                 }},
+        LineCase{"ColorCommentAfterSlash", "AMBIENT_LIGHT 1 2 3 // was BACK_COLOR",
+                 [](const EngineSettings& s) {
+                     return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
+                 }},
         LineCase{"ColorTwoNumbersUnchanged", "BACK_COLOR 9 9",
                  [](const EngineSettings& s) { return s.BACK_COLOR == 0x30u; }},
         LineCase{"RealNotConvertedUnchanged", "FOG_START far",
@@ -292,20 +313,162 @@ TEST(EngineSettings, LoadAgainKeepsValuesTheFileLacks) {
     EXPECT_EQ(settings.FOG_START, 3.0f);
 }
 
-// A file the user made read-only is left alone, although the directory would allow replacing
-// it. Root may write any file, so the rule shows only for other users.
+// A file the user made read-only is left alone, whoever runs the program: root may write any
+// file, but not one that no one may write. The same for an ordinary user.
 TEST(EngineSettings, ReadOnlyFileIsNotReplaced) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root may write read-only files";
+    for (const bool unprivileged : {false, true}) {
+        TempDir dir;
+        const std::string old = "INITFILE V1.0\n\nFOG_START 10.0\n";
+        const std::string path = dir.Write("Engine.ini", old);
+        ASSERT_NO_FATAL_FAILURE(GiveToUnprivileged(dir, path));
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const std::string result = child::Run(
+            [&] {
+                EngineSettings settings(path);  // reads the old file; its upgrade is not written
+                return settings.FOG_START == 10.0f && !settings.Reset() && !settings.Save();
+            },
+            10, unprivileged);
+        EXPECT_EQ(result, "ok") << "unprivileged " << unprivileged;
+        EXPECT_EQ(TempDir::Read(path), old);
+        EXPECT_EQ(dir.EntryCount(), 1u);
+    }
+}
+
+// A writable file in a folder the user cannot write is still upgraded and reset: it is written
+// in place. Root may write into any folder, so the case runs as an ordinary user.
+TEST(EngineSettings, WritableFileInReadOnlyFolderIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\nFOG_END 9\n");
+    ASSERT_NO_FATAL_FAILURE(GiveToUnprivileged(dir, path));
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    const std::string result = child::Run(
+        [&] {
+            EngineSettings settings(path);  // version 1.0: rewritten at once
+            return TempDir::Read(path) == WithLine(kDefaultFile, "FOG_END", "FOG_END 9.000000") &&
+                   settings.Reset() && TempDir::Read(path) == kDefaultFile;
+        },
+        10, true);
+    ::chmod(dir.Path().c_str(), 0700);
+    EXPECT_EQ(result, "ok");
+    EXPECT_EQ(dir.EntryCount(), 1u);
+}
+
+// A second name of the file sees the new text: the link is not split.
+TEST(EngineSettings, HardLinkedFileIsWrittenInPlace) {
+    TempDir dir;
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\nFOG_END 9\n");
+    const std::string other = dir.File("Shared.ini");
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    EngineSettings settings(path);
+    const std::string want = WithLine(kDefaultFile, "FOG_END", "FOG_END 9.000000");
+    EXPECT_EQ(TempDir::Read(path), want);
+    EXPECT_EQ(TempDir::Read(other), want);
+    EXPECT_TRUE(std::filesystem::equivalent(path, other));
+    EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+// The file keeps its owner, group and mode when someone else's file is written (only root can
+// make the case: give the file to another user).
+TEST(EngineSettings, OwnerGroupAndModeStay) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file to another user";
     }
     TempDir dir;
-    const std::string old = "INITFILE V1.0\n\nFOG_START 10.0\n";
-    const std::string path = dir.Write("Engine.ini", old);
-    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    EngineSettings settings(path);  // reads the old file; its upgrade cannot be written
-    EXPECT_EQ(settings.FOG_START, 10.0f);
-    EXPECT_FALSE(settings.Reset());
-    EXPECT_EQ(TempDir::Read(path), old);
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\nFOG_END 9\n");
+    ASSERT_EQ(::chown(path.c_str(), child::kUnprivilegedUid, child::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    EngineSettings settings(path);
+    EXPECT_EQ(TempDir::Read(path), WithLine(kDefaultFile, "FOG_END", "FOG_END 9.000000"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, child::kUnprivilegedUid);
+    EXPECT_EQ(st.st_gid, child::kUnprivilegedGid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// In a set-group-ID folder a new file takes the folder's group; the replaced file keeps its own.
+TEST(EngineSettings, GroupStaysInASetGroupIdFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give the folder a group of its choice";
+    }
+    TempDir dir;
+    ASSERT_EQ(::chown(dir.Path().c_str(), 0, child::kUnprivilegedGid), 0);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 02775), 0);
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\n");
+    ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);
+    EngineSettings settings(path);
+    EXPECT_EQ(TempDir::Read(path), kDefaultFile);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, 0u);
+}
+
+// Extended attributes (and so ACLs, which are kept as one) stay on the file.
+TEST(EngineSettings, ExtendedAttributesStay) {
+    TempDir dir;
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\nFOG_END 9\n");
+    if (::setxattr(path.c_str(), "user.tessaline", "kept", 4, 0) != 0) {
+        GTEST_SKIP() << "no user attributes on this file system";
+    }
+    EngineSettings settings(path);
+    EXPECT_EQ(TempDir::Read(path), WithLine(kDefaultFile, "FOG_END", "FOG_END 9.000000"));
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.tessaline", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+}
+
+// A private file stays private when it is replaced.
+TEST(EngineSettings, ReplacedFileKeepsItsMode) {
+    TempDir dir;
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.0\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EngineSettings settings(path);
+    EXPECT_EQ(TempDir::Read(path), kDefaultFile);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A crash between making the temporary file and renaming it leaves "Engine.ini.tmp<pid>_<n>".
+// The next save removes those of processes that are gone; a running process's save and other
+// files stay.
+TEST(EngineSettings, SaveRemovesTemporariesOfEndedProcesses) {
+    TempDir dir;
+    const std::string path = dir.Write("Engine.ini", "INITFILE V1.5\n");
+    const pid_t ended = ::fork();
+    if (ended == 0) {
+        ::_exit(0);
+    }
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ASSERT_GT(running, 0);
+    const std::string stale = "Engine.ini.tmp" + std::to_string(ended) + "_0";
+    const std::string stale2 = "Engine.ini.tmp" + std::to_string(ended) + "_12";
+    const std::string kept[] = {"Engine.ini.tmp" + std::to_string(running) + "_0",
+                                "Other.ini.tmp" + std::to_string(ended) + "_0",
+                                "Engine.ini.tmp" + std::to_string(ended) + "_0.bak",
+                                "Engine.ini.tmpnotours"};
+    for (const std::string& name : {stale, stale2}) {
+        dir.Write(name, "INITFILE V1.5\nFOG_E");
+    }
+    for (const std::string& name : kept) {
+        dir.Write(name, "x");
+    }
+    EngineSettings settings(path);
+    EXPECT_TRUE(settings.Save());
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(stale)));
+    EXPECT_FALSE(std::filesystem::exists(dir.File(stale2)));
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+    }
+    EXPECT_EQ(TempDir::Read(path), kDefaultFile);
 }
 
 TEST(EngineSettings, SaveIntoAMissingDirectoryFails) {
@@ -339,34 +502,87 @@ class FileSizeLimit {
 };
 
 // A write that breaks off half-way (here: a file size limit, as a full disk would) leaves the
-// old file exactly as it was, and no temporary file behind.
+// old file exactly as it was, and no temporary file behind: when the file is replaced, and when
+// it is written in place (a hard-linked file).
 TEST(EngineSettings, FailedSaveLeavesTheOldFileIntact) {
-    TempDir dir;
-    const std::string old = "INITFILE V1.5\nFOG_END 7\n";
-    const std::string path = dir.Write("Engine.ini", old);
-    EngineSettings settings(path);
-    {
-        FileSizeLimit limit(100);
-        ASSERT_TRUE(limit.Ok());
-        EXPECT_FALSE(settings.Save());
-        EXPECT_FALSE(settings.Reset());
+    for (const bool hardLinked : {false, true}) {
+        TempDir dir;
+        const std::string old = "INITFILE V1.5\nFOG_END 7\n";
+        const std::string path = dir.Write("Engine.ini", old);
+        if (hardLinked) {
+            ASSERT_EQ(::link(path.c_str(), dir.File("Shared.ini").c_str()), 0);
+        }
+        EngineSettings settings(path);
+        {
+            FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.Ok());
+            EXPECT_FALSE(settings.Save()) << "hard linked " << hardLinked;
+            EXPECT_FALSE(settings.Reset()) << "hard linked " << hardLinked;
+        }
+        EXPECT_EQ(TempDir::Read(path), old) << "hard linked " << hardLinked;
+        EXPECT_EQ(dir.EntryCount(), hardLinked ? 2u : 1u);
+        EXPECT_TRUE(settings.Save());  // and works again once the limit is gone
+        EXPECT_EQ(TempDir::Read(path), kDefaultFile);
     }
-    EXPECT_EQ(TempDir::Read(path), old);
-    EXPECT_EQ(dir.EntryCount(), 1u);
-    EXPECT_TRUE(settings.Save());  // and works again once the limit is gone
-    EXPECT_EQ(TempDir::Read(path), kDefaultFile);
 }
 
-// An unreadable settings file (a directory) is left alone: the defaults are used.
-TEST(EngineSettings, UnreadableFileIsNotReplaced) {
+// What is not a regular file is left alone: the defaults are used, nothing is written and
+// nothing waits. A FIFO would block the open for ever, a device like /dev/zero would never end;
+// each case runs in a child process, so a hang fails the case instead of the run.
+struct NotAFileCase {
+    const char* label;
+    bool (*make)(const std::string& path);
+    bool (*unchanged)(const std::string& path);
+};
+
+class EngineSettingsNotAFile : public ::testing::TestWithParam<NotAFileCase> {};
+
+TEST_P(EngineSettingsNotAFile, IsLeftAlone) {
     TempDir dir;
     const std::string path = dir.File("Engine.ini");
-    std::filesystem::create_directory(path);
-    EngineSettings settings(path);
-    EXPECT_EQ(settings.FOG_END, 600.0f);
-    EXPECT_TRUE(std::filesystem::is_directory(path));
+    ASSERT_TRUE(GetParam().make(path));
+    const std::string result = child::Run(
+        [&] {
+            EngineSettings settings(path);
+            return settings.version == 0.0f && settings.FOG_END == 600.0f &&
+                   !settings.Load() && !settings.Reset();
+        },
+        10);
+    EXPECT_EQ(result, "ok");
+    EXPECT_TRUE(GetParam().unchanged(path));
     EXPECT_EQ(dir.EntryCount(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineSettingsNotAFile,
+    ::testing::Values(
+        NotAFileCase{"Fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+                     [](const std::string& p) {
+                         struct stat st {};
+                         return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+                     }},
+        // A device that never ends. Root gets a private /dev/zero node in the test's folder,
+        // so that a Save that wrongly replaced it could not harm the system's own; others link
+        // to /dev/zero, which they could not replace anyway.
+        NotAFileCase{"EndlessDevice",
+                     [](const std::string& p) {
+                         return ::geteuid() == 0
+                                    ? ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0
+                                    : ::symlink("/dev/zero", p.c_str()) == 0;
+                     },
+                     [](const std::string& p) {
+                         struct stat st {};
+                         std::error_code ec;
+                         return ::geteuid() == 0
+                                    ? ::lstat(p.c_str(), &st) == 0 && S_ISCHR(st.st_mode)
+                                    : std::filesystem::read_symlink(p, ec) == "/dev/zero";
+                     }},
+        NotAFileCase{"Directory",
+                     [](const std::string& p) { return ::mkdir(p.c_str(), 0755) == 0; },
+                     [](const std::string& p) {
+                         return std::filesystem::is_directory(p) && std::filesystem::is_empty(p);
+                     }}),
+    [](const auto& param) { return std::string(param.param.label); });
 
 // A settings file kept elsewhere through a symbolic link is written there; the link stays.
 TEST(EngineSettings, SaveWritesThroughASymbolicLink) {
@@ -378,6 +594,32 @@ TEST(EngineSettings, SaveWritesThroughASymbolicLink) {
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(TempDir::Read(target), WithLine(kDefaultFile, "FOG_END", "FOG_END 9.000000"));
     EXPECT_EQ(dir.EntryCount(), 2u);
+}
+
+// A link whose file does not exist yet gets the file created where it points; the link stays.
+TEST(EngineSettings, DanglingLinkGetsItsFileCreated) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("kept"));
+    const std::string link = dir.File("Engine.ini");
+    std::filesystem::create_symlink("kept/Settings.ini", link);  // relative to the link's folder
+    EngineSettings settings(link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(TempDir::Read(dir.File("kept/Settings.ini")), kDefaultFile);
+    EXPECT_TRUE(settings.Reset());
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+}
+
+// A link into a folder that does not exist: the defaults, and the link is never replaced.
+TEST(EngineSettings, LinkIntoAMissingFolderStays) {
+    TempDir dir;
+    const std::string link = dir.File("Engine.ini");
+    std::filesystem::create_symlink("gone/Settings.ini", link);
+    EngineSettings settings(link);
+    EXPECT_EQ(settings.FOG_END, 600.0f);
+    EXPECT_FALSE(settings.Save());
+    EXPECT_FALSE(settings.Reset());
+    EXPECT_EQ(std::filesystem::read_symlink(link), "gone/Settings.ini");
+    EXPECT_EQ(dir.EntryCount(), 1u);
 }
 
 TEST(EngineSettings, BooleanWords) {

@@ -1,11 +1,13 @@
-// Writes the seed corpus of the fuzz targets into DIR/archive and DIR/bitmap: one bitmap of
-// every depth and coding in both row orders, with odd widths, and archives from empty to a
-// few entries holding bitmaps.
+// Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap and DIR/ini: one
+// bitmap of every depth and coding in both row orders, with odd widths, archives from empty to
+// a few entries holding bitmaps, and for the configuration readers the shipped tables, the
+// default Engine.ini and an older, commented one.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include "config/EngineSettings.h"
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
@@ -26,6 +28,17 @@ int main(int argc, char** argv) {
     const std::filesystem::path dir = argv[1];
     std::filesystem::create_directories(dir / "archive");
     std::filesystem::create_directories(dir / "bitmap");
+    std::filesystem::create_directories(dir / "ini");
+    for (const char* table : {"Atoms.ini", "AminoAcids.ini"}) {
+        std::filesystem::copy_file(std::filesystem::path(TESSALINE_DATA_DIR) / table,
+                                   dir / "ini" / table,
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove(dir / "ini" / "Engine.ini");
+    EngineSettings defaults((dir / "ini" / "Engine.ini").string());  // writes the defaults
+    Save(dir / "ini" / "Engine10.ini",
+         fixtures::Text("INITFILE V1.0\r\n\r\nBACK_COLOR 0x10 010 300 ; blue\r\n"
+                        "RENDER_FOG FALSE // off\r\nVESSEL_POS 1e3 -2.5 .5\r\nHELIX_WIDTH\r\n"));
 
     struct Coding {
         uint16_t bitCount;
