@@ -7,6 +7,6 @@ class IDesktopServices;
 
 class CAboutDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     CAboutDlg(IDesktopServices& desktop, QWidget* parent);
 };

@@ -26,8 +26,8 @@ struct IconAtom {
 std::vector<Shape> IconShapes() {
     const QColor carbon(150, 150, 150), nitrogen(60, 90, 240), oxygen(225, 50, 45),
         sulphur(230, 200, 40), bond(205, 205, 215);
-    const IconAtom atoms[] = {{84, 70, nitrogen},  {134, 52, carbon}, {176, 86, carbon},
-                              {168, 138, oxygen},  {116, 156, carbon}, {76, 122, carbon},
+    const IconAtom atoms[] = {{84, 70, nitrogen}, {134, 52, carbon},  {176, 86, carbon},
+                              {168, 138, oxygen}, {116, 156, carbon}, {76, 122, carbon},
                               {216, 60, sulphur}};
     const int bonds[][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 0}, {2, 6}};
     std::vector<Shape> shapes;
@@ -75,19 +75,38 @@ QString Svg(const Shape& s) {
     const QString color = s.color.name();
     switch (s.kind) {
         case Shape::kRoundRect:
-            return QString("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" "
-                           "fill=\"%6\"/>\n")
-                .arg(s.a).arg(s.b).arg(s.c).arg(s.d).arg(s.width).arg(color);
+            return QString(
+                       "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" "
+                       "fill=\"%6\"/>\n")
+                .arg(s.a)
+                .arg(s.b)
+                .arg(s.c)
+                .arg(s.d)
+                .arg(s.width)
+                .arg(color);
         case Shape::kLine:
-            return QString("  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
-                           "stroke-width=\"%6\" stroke-linecap=\"round\"/>\n")
-                .arg(s.a).arg(s.b).arg(s.c).arg(s.d).arg(color).arg(s.width);
+            return QString(
+                       "  <line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" "
+                       "stroke-width=\"%6\" stroke-linecap=\"round\"/>\n")
+                .arg(s.a)
+                .arg(s.b)
+                .arg(s.c)
+                .arg(s.d)
+                .arg(color)
+                .arg(s.width);
         case Shape::kCircle:
             return QString("  <circle cx=\"%1\" cy=\"%2\" r=\"%3\" fill=\"%4\"/>\n")
-                .arg(s.a).arg(s.b).arg(s.c).arg(color);
+                .arg(s.a)
+                .arg(s.b)
+                .arg(s.c)
+                .arg(color);
         case Shape::kEllipse:
             return QString("  <ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\"/>\n")
-                .arg(s.a).arg(s.b).arg(s.c).arg(s.d).arg(color);
+                .arg(s.a)
+                .arg(s.b)
+                .arg(s.c)
+                .arg(s.d)
+                .arg(color);
     }
     return QString();
 }
@@ -107,9 +126,10 @@ QImage PaintIcon(int size) {
 }
 
 QString IconSvg() {
-    QString svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
-                  "viewBox=\"0 0 256 256\">\n";
+    QString svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+        "viewBox=\"0 0 256 256\">\n";
     for (const Shape& s : IconShapes()) {
         svg += Svg(s);
     }
@@ -167,8 +187,8 @@ QImage PaintLauncherPicture(int width, int height) {
     // Bond lines and atoms in the upper part.
     const QPointF atoms[] = {{0.15, 0.18}, {0.27, 0.10}, {0.40, 0.20}, {0.53, 0.12},
                              {0.66, 0.22}, {0.80, 0.14}, {0.90, 0.26}};
-    const QColor colors[] = {QColor(60, 90, 240), QColor(150, 150, 150), QColor(225, 50, 45),
-                             QColor(150, 150, 150), QColor(230, 200, 40), QColor(150, 150, 150),
+    const QColor colors[] = {QColor(60, 90, 240),   QColor(150, 150, 150), QColor(225, 50, 45),
+                             QColor(150, 150, 150), QColor(230, 200, 40),  QColor(150, 150, 150),
                              QColor(225, 50, 45)};
     p.setPen(QPen(QColor(200, 200, 210), std::max(1.0, h * 0.02)));
     for (int i = 0; i + 1 < 7; ++i) {
@@ -189,8 +209,7 @@ QImage PaintLauncherPicture(int width, int height) {
     p.setPen(QPen(QColor(180, 220, 255), 1));
     p.setBrush(Qt::NoBrush);
     for (int i = 0; i < 3; ++i) {
-        p.drawEllipse(QPointF(w * (0.74 - 0.03 * i), h * (0.66 - 0.09 * i)), h * 0.02,
-                      h * 0.02);
+        p.drawEllipse(QPointF(w * (0.74 - 0.03 * i), h * (0.66 - 0.09 * i)), h * 0.02, h * 0.02);
     }
     return image;
 }

@@ -6,8 +6,8 @@
 #include <climits>
 
 AppProfile::AppProfile()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                            "Tessaline", "Tessaline")) {}
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Tessaline",
+                                            "Tessaline")) {}
 
 AppProfile::AppProfile(const QString& iniFile)
     : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}

@@ -7,7 +7,7 @@
 #include <memory>
 
 class AppProfile {
-  public:
+public:
     // The user's own profile ($XDG_CONFIG_HOME/Tessaline/Tessaline.ini).
     AppProfile();
     // A profile kept in the given INI file.
@@ -21,7 +21,7 @@ class AppProfile {
     bool WriteString(const QString& section, const QString& entry, const QString& value);
     bool WriteInt(const QString& section, const QString& entry, int value);
 
-  private:
+private:
     std::unique_ptr<QSettings> settings_;
 };
 

@@ -19,8 +19,8 @@ CConfigDlg::CConfigDlg(IDesktopServices& desktop, QWidget* parent) : QDialog(par
         const char* name;
         int y;
     };
-    for (const File& f : {File{"Engine.ini", 25}, File{"Atoms.ini", 40},
-                          File{"AminoAcids.ini", 55}}) {
+    for (const File& f :
+         {File{"Engine.ini", 25}, File{"Atoms.ini", 40}, File{"AminoAcids.ini", 55}}) {
         auto* link = new CLinkStatic(f.name, desktop, this);
         link->setObjectName(f.name);
         Place(link, du, 41, f.y, 98, 8);
@@ -39,10 +39,9 @@ CConfigDlg::CConfigDlg(IDesktopServices& desktop, QWidget* parent) : QDialog(par
 }
 
 void CConfigDlg::OnReset() {
-    const auto answer =
-        ShowMessageBox(this, QMessageBox::Warning, "Warning",
-                       "Do you really want to reset Engine.ini ?",
-                       QMessageBox::Yes | QMessageBox::No);
+    const auto answer = ShowMessageBox(this, QMessageBox::Warning, "Warning",
+                                       "Do you really want to reset Engine.ini ?",
+                                       QMessageBox::Yes | QMessageBox::No);
     if (answer == QMessageBox::Yes && theSettings) {
         theSettings->Reset();
     }

@@ -8,7 +8,7 @@ class IDesktopServices;
 
 class CConfigDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     CConfigDlg(IDesktopServices& desktop, QWidget* parent);
 
     void OnReset();

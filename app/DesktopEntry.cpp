@@ -73,7 +73,9 @@ QString DesktopEntryExec(const QString& path) {
 
 namespace {
 
-bool IsTargetCode(QChar c) { return c == 'u' || c == 'U' || c == 'f' || c == 'F'; }
+bool IsTargetCode(QChar c) {
+    return c == 'u' || c == 'U' || c == 'f' || c == 'F';
+}
 
 }  // namespace
 

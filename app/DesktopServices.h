@@ -7,7 +7,7 @@
 #include <QStringList>
 
 class IDesktopServices {
-  public:
+public:
     virtual ~IDesktopServices() = default;
     // Opens target, a path relative to the current directory or an address with its scheme
     // ("https:", "mailto:"), with the program the desktop associates with it. True when the

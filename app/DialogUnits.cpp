@@ -16,9 +16,13 @@ DialogUnits::DialogUnits(const QFont& font) {
     baseY_ = std::max(1, metrics.height());
 }
 
-int DialogUnits::X(int units) const { return (units * baseX_ + 2) / 4; }
+int DialogUnits::X(int units) const {
+    return (units * baseX_ + 2) / 4;
+}
 
-int DialogUnits::Y(int units) const { return (units * baseY_ + 4) / 8; }
+int DialogUnits::Y(int units) const {
+    return (units * baseY_ + 4) / 8;
+}
 
 QRect DialogUnits::Rect(int x, int y, int width, int height) const {
     return QRect(X(x), Y(y), X(width), Y(height));

@@ -8,7 +8,7 @@
 class QWidget;
 
 class DialogUnits {
-  public:
+public:
     // One horizontal unit is a quarter of the font's average character width, one vertical unit
     // an eighth of its height.
     explicit DialogUnits(const QFont& font);
@@ -20,7 +20,7 @@ class DialogUnits {
     int baseX() const { return baseX_; }
     int baseY() const { return baseY_; }
 
-  private:
+private:
     int baseX_ = 1;
     int baseY_ = 1;
 };

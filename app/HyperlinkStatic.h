@@ -6,20 +6,20 @@
 
 class CHyperlinkStatic : public QWidget {
     Q_OBJECT
-  public:
+public:
     CHyperlinkStatic(const QString& text, QWidget* parent);
 
     QString text() const { return text_; }
     QSize sizeHint() const override;
 
-  signals:
+signals:
     void clicked();
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     virtual void OnClick() = 0;
 
-  private:
+private:
     QString text_;
 };

@@ -39,7 +39,9 @@ const QString kOptions = "Options";
 const QString kFiles = "Files";
 
 // An index from the profile, or 0 when it names no entry of a list of count entries.
-int ClampedIndex(int stored, int count) { return stored < 0 || stored >= count ? 0 : stored; }
+int ClampedIndex(int stored, int count) {
+    return stored < 0 || stored >= count ? 0 : stored;
+}
 
 // Selects entry index of list, none when the list is empty; the list reports what it selected.
 int SelectEntry(QComboBox* list, int index) {
@@ -276,7 +278,9 @@ void CLauncherDlg::OnInfo() {
     dialog.exec();
 }
 
-void CLauncherDlg::OnHelp() { OpenDocument(kHelpPage, desktop_); }
+void CLauncherDlg::OnHelp() {
+    OpenDocument(kHelpPage, desktop_);
+}
 
 void CLauncherDlg::OnConfig() {
     CConfigDlg dialog(desktop_, this);
@@ -338,7 +342,9 @@ void CLauncherDlg::Restore() {
     activateWindow();
 }
 
-void CLauncherDlg::OnQuit() { close(); }
+void CLauncherDlg::OnQuit() {
+    close();
+}
 
 void CLauncherDlg::closeEvent(QCloseEvent* event) {
     enumerator.reset();

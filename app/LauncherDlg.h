@@ -20,7 +20,7 @@ class QRadioButton;
 
 class CLauncherDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     CLauncherDlg(IGraphicsSystem& graphics, AppProfile& profile, IDesktopServices& desktop,
                  QWidget* parent = nullptr);
     ~CLauncherDlg() override;
@@ -46,13 +46,13 @@ class CLauncherDlg : public QDialog {
     void OnQuit();
     bool StartRun();
 
-  protected:
+protected:
     // Enter and Escape outside the buttons do nothing: only Start, Quit and the close box act.
     void accept() override {}
     void reject() override {}
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     bool OnInitDialog();
     void BuildControls();
 

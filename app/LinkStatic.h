@@ -8,12 +8,12 @@ class IDesktopServices;
 
 class CLinkStatic : public CHyperlinkStatic {
     Q_OBJECT
-  public:
+public:
     CLinkStatic(const QString& text, IDesktopServices& desktop, QWidget* parent);
 
-  protected:
+protected:
     void OnClick() override;
 
-  private:
+private:
     IDesktopServices& desktop_;
 };

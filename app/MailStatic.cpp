@@ -6,4 +6,6 @@
 CMailStatic::CMailStatic(const QString& text, IDesktopServices& desktop, QWidget* parent)
     : CHyperlinkStatic(text, parent), desktop_(desktop) {}
 
-void CMailStatic::OnClick() { OpenDocument(MailTarget(text()), desktop_); }
+void CMailStatic::OnClick() {
+    OpenDocument(MailTarget(text()), desktop_);
+}

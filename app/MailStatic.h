@@ -8,13 +8,13 @@ class IDesktopServices;
 
 class CMailStatic : public CHyperlinkStatic {
     Q_OBJECT
-  public:
+public:
     CMailStatic(const QString& text, IDesktopServices& desktop, QWidget* parent);
 
-  protected:
+protected:
     void OnClick() override;
 
-  private:
+private:
     IDesktopServices& desktop_;
 };
 

@@ -8,10 +8,10 @@ class QTreeWidget;
 
 class CPdbInfoDlg : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit CPdbInfoDlg(QWidget* parent);
 
-  private:
+private:
     // Reads the file and fills the list; a file that cannot be read leaves it without rows.
     bool OnInitDialog();
 

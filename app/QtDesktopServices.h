@@ -5,7 +5,7 @@
 #include "app/DesktopServices.h"
 
 class QtDesktopServices : public IDesktopServices {
-  public:
+public:
     bool Open(const QString& target) override;
     QString HtmlHandlerCommand() override;
     bool Start(const QStringList& program) override;

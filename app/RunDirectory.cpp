@@ -17,7 +17,9 @@ bool HasRunFiles(const fs::path& dir) {
     return fs::is_regular_file(dir / "Resources.dat", ec);
 }
 
-bool Writable(const fs::path& dir) { return ::access(dir.c_str(), W_OK) == 0; }
+bool Writable(const fs::path& dir) {
+    return ::access(dir.c_str(), W_OK) == 0;
+}
 
 fs::path DataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -39,8 +41,8 @@ void CopyIfMissing(const fs::path& from, const fs::path& to, std::ostream& err) 
     }
     fs::copy_file(from, to, ec);
     if (!ec) {
-        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::add, ec);
+        fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                        ec);
     }
     if (ec) {
         err << "tessaline: cannot copy " << from.string() << " to " << to.string() << ": "

@@ -28,7 +28,9 @@ CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
     desktop_ = std::make_unique<QtDesktopServices>();
 }
 
-CViewerApp::~CViewerApp() { ExitInstance(); }
+CViewerApp::~CViewerApp() {
+    ExitInstance();
+}
 
 bool CViewerApp::InitInstance(const std::string& fileName) {
     setWindowIcon(AppIcon());
@@ -54,7 +56,9 @@ void CViewerApp::OnAbout() {
     dialog.exec();
 }
 
-void CViewerApp::OnHelp() { OpenDocument(kHelpPage, *desktop_); }
+void CViewerApp::OnHelp() {
+    OpenDocument(kHelpPage, *desktop_);
+}
 
 int RunLauncher(int argc, char** argv, const std::string& fileName) {
     CViewerApp app(argc, argv);

@@ -14,7 +14,7 @@ class QtDesktopServices;
 
 class CViewerApp : public QApplication {
     Q_OBJECT
-  public:
+public:
     CViewerApp(int& argc, char** argv);
     ~CViewerApp() override;
 
@@ -28,7 +28,7 @@ class CViewerApp : public QApplication {
     void OnAbout();
     void OnHelp();
 
-  private:
+private:
     std::unique_ptr<IGraphicsSystem> graphics_;
     std::unique_ptr<AppProfile> profile_;
     std::unique_ptr<QtDesktopServices> desktop_;

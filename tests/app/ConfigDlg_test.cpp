@@ -17,7 +17,7 @@
 namespace {
 
 class Config : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(work_.path());

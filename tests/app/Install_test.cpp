@@ -2,8 +2,8 @@
 // data home: the desktop entry, the file type, the icons and the per-user run directory.
 #include <gtest/gtest.h>
 
-#include <QMimeDatabase>
 #include <sys/wait.h>
+#include <QMimeDatabase>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,13 +27,13 @@ int Shell(const std::string& command) {
 }
 
 class Install : public testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/tessaline-install-XXXXXX";
         root_ = new fs::path(mkdtemp(pattern));
         installed_ = Shell("'" CMAKE_COMMAND "' --install '" BUILD_DIR "' --prefix '" +
-                         (*root_ / "prefix").string() + "' >'" + (*root_ / "install.log").string() +
-                         "' 2>&1") == 0;
+                           (*root_ / "prefix").string() + "' >'" +
+                           (*root_ / "install.log").string() + "' 2>&1") == 0;
     }
     static void TearDownTestSuite() {
         std::error_code ec;
@@ -53,8 +53,8 @@ bool Install::installed_ = false;
 
 TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
     EXPECT_TRUE(fs::is_regular_file(Prefix() / "bin/tessaline"));
-    for (const char* f : {"Resources.dat", "Atoms.ini", "AminoAcids.ini", "Help/Help.html",
-                          "PDB/1tii.pdb"}) {
+    for (const char* f :
+         {"Resources.dat", "Atoms.ini", "AminoAcids.ini", "Help/Help.html", "PDB/1tii.pdb"}) {
         EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/tessaline" / f)) << f;
     }
     EXPECT_FALSE(fs::exists(Prefix() / "share/tessaline/Engine.ini"));
@@ -80,8 +80,7 @@ TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
     const fs::path sample = Prefix() / "share/tessaline/PDB/1tii.pdb";
     const std::string command = "cd / && XDG_DATA_HOME='" + home.string() + "' '" +
                                 (Prefix() / "bin/tessaline").string() + "' --info --load '" +
-                                sample.string() + "' >'" + (*root_ / "out.txt").string() +
-                                "' 2>&1";
+                                sample.string() + "' >'" + (*root_ / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(Shell(command), 0) << Slurp(*root_ / "out.txt");
     EXPECT_NE(Slurp(*root_ / "out.txt").find("Bonds\t"), std::string::npos);
     const fs::path dir = home / "Tessaline";
@@ -103,7 +102,7 @@ TEST_F(Install, PdbAndEntFilesAreOfTheTypeTheDesktopEntryOpens) {
     fs::copy_file(Prefix() / "share/tessaline/PDB/1tii.pdb", ent);
     const QMimeDatabase types;
     for (const fs::path& f : {Prefix() / "share/tessaline/PDB/1tii.pdb", ent}) {
-        EXPECT_EQ(types.mimeTypeForFile(QString::fromStdString(f.string())).name(),
+        EXPECT_EQ(types.mimeTypeForFile(QString::fromStdString(f.string())).name().toStdString(),
                   "chemical/x-pdb")
             << f;
     }

@@ -41,7 +41,7 @@ const std::vector<FakeModeProfile> kModes = {
     {640, 480, 16}, {640, 480, 32}, {800, 600, 16}, {800, 600, 32}};
 
 class Launcher : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(work_.isValid());
         previousDir_ = QDir::currentPath();
@@ -124,8 +124,8 @@ TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartNamesTheEmptyPath) {
     EXPECT_EQ(Drivers()->currentIndex(), 0);
     EXPECT_EQ(Entries(Devices()), QStringList({"Fake HAL"}));  // the emulation device is not kept
     EXPECT_EQ(Devices()->currentIndex(), 0);
-    EXPECT_EQ(Entries(Resolutions()),
-              QStringList({"640 x 480 x 16", "640 x 480 x 32", "800 x 600 x 16", "800 x 600 x 32"}));
+    EXPECT_EQ(Entries(Resolutions()), QStringList({"640 x 480 x 16", "640 x 480 x 32",
+                                                   "800 x 600 x 16", "800 x 600 x 32"}));
     EXPECT_EQ(Resolutions()->currentIndex(), 0);
     EXPECT_EQ(Control<QLineEdit>("fileField")->text(), "");
     ASSERT_NE(theSettings, nullptr);
@@ -161,8 +161,11 @@ TEST_F(Launcher, OnlyTheExactUpperCaseWordChoosesTheWindow) {
     const struct {
         const char* stored;
         bool window;
-    } cases[] = {{"WINDOWED", true}, {"windowed", false}, {"Windowed", false},
-                 {"FULLSCREEN", false}, {"", false}};
+    } cases[] = {{"WINDOWED", true},
+                 {"windowed", false},
+                 {"Windowed", false},
+                 {"FULLSCREEN", false},
+                 {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Store("Options", "ScreenFormat", c.stored);
@@ -173,8 +176,8 @@ TEST_F(Launcher, OnlyTheExactUpperCaseWordChoosesTheWindow) {
 }
 
 TEST_F(Launcher, ListsOnlyModesFromSixHundredFortyWideInDepthsTheDeviceRenders) {
-    FakeDriverProfile d = Driver("Adapter", {{640, 480, 8}, {640, 480, 16}, {512, 384, 16},
-                                             {640, 480, 24}, {800, 600, 32}});
+    FakeDriverProfile d = Driver(
+        "Adapter", {{640, 480, 8}, {640, 480, 16}, {512, 384, 16}, {640, 480, 24}, {800, 600, 32}});
     d.devices[1].desc.dwDeviceRenderBitDepth = DDBD_16;
     graphics_->drivers = {d};
     Open();
@@ -200,9 +203,9 @@ TEST_F(Launcher, ADriverWithoutWindowedRenderingTakesTheWindowAway) {
 }
 
 TEST_F(Launcher, TheStoredResolutionIsAListPosition) {
-    graphics_->drivers = {Driver("Primary", kModes),
-                          Driver("Second", {{640, 480, 32}, {800, 600, 32}, {1280, 1024, 32}},
-                                 true, 7)};
+    graphics_->drivers = {
+        Driver("Primary", kModes),
+        Driver("Second", {{640, 480, 32}, {800, 600, 32}, {1280, 1024, 32}}, true, 7)};
     Store("Options", "ScreenResolution", "2");
     Open();
     EXPECT_EQ(Resolutions()->currentText(), "800 x 600 x 16");
@@ -317,9 +320,17 @@ TEST(ProfileInt, ReadsTheLeadingDecimalNumberAndCountsAnythingElseAsZero) {
     const struct {
         const char* text;
         int value;
-    } cases[] = {{"0", 0},   {"5", 5},    {"-1", -1},      {" 12", 12},
-                 {"3x", 3},  {"x3", 0},   {"", 0},         {"010", 10},
-                 {"0x10", 0}, {"+7", 7},  {"99999999999", 2147483647}};
+    } cases[] = {{"0", 0},
+                 {"5", 5},
+                 {"-1", -1},
+                 {" 12", 12},
+                 {"3x", 3},
+                 {"x3", 0},
+                 {"", 0},
+                 {"010", 10},
+                 {"0x10", 0},
+                 {"+7", 7},
+                 {"99999999999", 2147483647}};
     for (const auto& c : cases) {
         EXPECT_EQ(ParseProfileInt(c.text), c.value) << c.text;
     }

@@ -20,7 +20,8 @@ QString Xdotool(const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
     p.start("timeout", QStringList{"15", "xdotool"} + args);
     p.waitForFinished(20000);
-    if (exitCode) *exitCode = p.exitCode();
+    if (exitCode)
+        *exitCode = p.exitCode();
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
@@ -36,7 +37,7 @@ bool IsVisible(const QString& title) {
 }
 
 class LauncherEndToEnd : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(config_.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -99,7 +100,7 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionStartTwiceAndQuit) {
     Keys(dialog, {"Return"});
     ASSERT_FALSE(IsVisible("Open"));
 
-    Click(156, 156, 42, 10);  // Window
+    Click(156, 156, 42, 10);   // Window
     Click(103, 132, 100, 12);  // the resolution field, then the next entry
     Keys(launcher_, {"Down"});
     Click(7, 213, 50, 14);  // Start
@@ -133,7 +134,8 @@ TEST_F(LauncherEndToEnd, AMissingFileGivesCouldntOpenAndTheLauncherStays) {
     EXPECT_EQ(Profile("Files/Load"), "<absent>");
     EXPECT_EQ(Quit(), 0);
     const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
-    EXPECT_TRUE(err.contains("tessaline: File Error: Couldn't open " + missing)) << err.toStdString();
+    EXPECT_TRUE(err.contains("tessaline: File Error: Couldn't open " + missing))
+        << err.toStdString();
 }
 
 }  // namespace

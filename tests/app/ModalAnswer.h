@@ -10,7 +10,7 @@
 #include <functional>
 
 class ModalAnswer {
-  public:
+public:
     // answer runs once on the first modal dialog that appears within a few seconds.
     explicit ModalAnswer(std::function<void(QDialog*)> answer) : answer_(std::move(answer)) {
         timer_.setInterval(10);
@@ -36,15 +36,17 @@ class ModalAnswer {
                 d->reject();
                 return;
             }
-            if (caption) *caption = box->windowTitle();
-            if (text) *text = box->text();
+            if (caption)
+                *caption = box->windowTitle();
+            if (text)
+                *text = box->text();
             box->button(button)->click();
         });
     }
 
     bool answered() const { return done_; }
 
-  private:
+private:
     std::function<void(QDialog*)> answer_;
     QTimer timer_;
     bool done_ = false;

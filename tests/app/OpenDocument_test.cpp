@@ -91,9 +91,9 @@ TEST(MailTarget, AnAtAfterTheFirstCharacterMakesAnEmailAddress) {
 // Records the addresses the real desktop services hand to the desktop.
 class UrlRecorder : public QObject {
     Q_OBJECT
-  public:
+public:
     QList<QUrl> urls;
-  public slots:
+public slots:
     void Record(const QUrl& url) { urls << url; }
 };
 

@@ -33,7 +33,8 @@ Rows DialogRows() {
 
 std::string Value(const Rows& rows, const std::string& header) {
     for (const auto& [h, v] : rows) {
-        if (h == header) return v;
+        if (h == header)
+            return v;
     }
     ADD_FAILURE() << "no row " << header;
     return "";
@@ -58,9 +59,9 @@ TEST(PdbInfoDlg, ShowsTheTenRowsInOrder) {
     const Rows rows = DialogRows();
     std::vector<std::string> headers;
     for (const auto& r : rows) headers.push_back(r.first);
-    EXPECT_EQ(headers, (std::vector<std::string>{"Title", "Compound", "Author", "Atoms",
-                                                 "HetAtoms", "Sheets", "Helices", "Turns",
-                                                 "C-alpha Atoms", "Water Molecules"}));
+    EXPECT_EQ(headers, (std::vector<std::string>{"Title", "Compound", "Author", "Atoms", "HetAtoms",
+                                                 "Sheets", "Helices", "Turns", "C-alpha Atoms",
+                                                 "Water Molecules"}));
     EXPECT_EQ(Value(rows, "Title"), "A SMALL TEST");
     EXPECT_EQ(Value(rows, "Author"), "A.N.OTHER");
     EXPECT_EQ(Value(rows, "Atoms"), "110");  // the highest serial plus one

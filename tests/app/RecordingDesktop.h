@@ -8,7 +8,7 @@
 #include "app/DesktopServices.h"
 
 class RecordingDesktop : public IDesktopServices {
-  public:
+public:
     bool Open(const QString& target) override {
         opened.push_back(target);
         return openSucceeds;

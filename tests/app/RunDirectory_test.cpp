@@ -26,13 +26,14 @@ void Write(const fs::path& p, const std::string& text) {
 }
 
 class RunDirectory : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         char pattern[] = "/tmp/tessaline-rundir-XXXXXX";
         root_ = mkdtemp(pattern);
         const char* old = std::getenv("XDG_DATA_HOME");
         hadDataHome_ = old != nullptr;
-        if (old) oldDataHome_ = old;
+        if (old)
+            oldDataHome_ = old;
         setenv("XDG_DATA_HOME", (root_ / "data-home").c_str(), 1);
     }
     void TearDown() override {
