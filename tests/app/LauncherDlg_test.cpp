@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/AppProfile.h"
+#include "app/DialogUnits.h"
 #include "app/RunParameters.h"
 #include "config/EngineSettings.h"
 #include "platform/fake/FakeGraphicsSystem.h"
@@ -314,6 +317,55 @@ TEST_F(Launcher, LoadTakesTheChosenFileWithoutStoringIt) {
     launcher_->OnLoad();
     EXPECT_TRUE(cancel.answered());
     EXPECT_EQ(launcher_->FileName(), file);
+}
+
+TEST_F(Launcher, EscapeDoesNothingWhileQuitAndTheCloseBoxEndTheProgram) {
+    Open();
+    QTest::keyClick(launcher_.get(), Qt::Key_Escape);
+    EXPECT_TRUE(launcher_->isVisible());
+    EXPECT_EQ(runs_, 0);
+    for (const bool byQuit : {true, false}) {
+        SCOPED_TRACE(byQuit ? "Quit" : "close box");
+        Open();
+        ASSERT_NE(DisplayDrivers[0].modes, nullptr);
+        QTimer::singleShot(0, [this, byQuit] {
+            if (byQuit) {
+                Control<QPushButton>("quitButton")->click();
+            } else {
+                launcher_->close();
+            }
+        });
+        // The program's event loop ends; a stuck one is ended by the test with 1.
+        QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_FALSE(launcher_->isVisible());
+        EXPECT_EQ(DisplayDrivers[0].modes, nullptr);  // the enumeration was released
+    }
+}
+
+TEST_F(Launcher, ControlsStandAtTheirTemplatePlacesInAnyFont) {
+    const QFont original = QApplication::font();
+    for (const int points : {7, 9, 14}) {
+        SCOPED_TRACE(points);
+        QFont font = original;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        Open();
+        const DialogUnits du(launcher_->font());
+        EXPECT_EQ(launcher_->size(), du.Rect(0, 0, 255, 234).size());
+        EXPECT_EQ(Control<QPushButton>("startButton")->geometry(), du.Rect(7, 213, 50, 14));
+        EXPECT_EQ(Control<QPushButton>("quitButton")->geometry(), du.Rect(198, 213, 50, 14));
+        EXPECT_EQ(Control<QLineEdit>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
+        EXPECT_EQ(Window()->geometry(), du.Rect(156, 156, 42, 10));
+        EXPECT_EQ(Drivers()->geometry().topLeft(), du.Rect(103, 94, 135, 53).topLeft());
+        EXPECT_EQ(Drivers()->width(), du.X(135));
+        // Every control lies inside the dialog.
+        for (QWidget* child : launcher_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(launcher_->rect().contains(child->geometry()))
+                << child->metaObject()->className() << " " << child->objectName().toStdString();
+        }
+    }
+    QApplication::setFont(original);
 }
 
 TEST(ProfileInt, ReadsTheLeadingDecimalNumberAndCountsAnythingElseAsZero) {

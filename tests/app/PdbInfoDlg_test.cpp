@@ -77,6 +77,16 @@ TEST(PdbInfoDlg, AnEmptyOrUnreadableFileGivesNoRows) {
     EXPECT_TRUE(DialogRows().empty());
 }
 
+TEST(PdbInfoDlg, AFileThatIsNotAPdbFileShowsTheRowsItCan) {
+    TempFile file("Just some notes,\nnot a structure.\n", "notes.txt");
+    PdbFileName = file.path();
+    const Rows rows = DialogRows();
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(Value(rows, "Title"), "");
+    EXPECT_EQ(Value(rows, "Atoms"), "1");  // slot 0 is there even without atoms
+    EXPECT_EQ(Value(rows, "Water Molecules"), "0");
+}
+
 TEST(PdbInfoDlg, ShowsALongCompoundWhole) {
     std::string text;
     for (int line = 1; line <= 8; ++line) {
