@@ -38,7 +38,6 @@ void CHyperlinkStatic::paintEvent(QPaintEvent*) {
 void CHyperlinkStatic::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         OnClick();
-        emit clicked();
     }
     QWidget::mousePressEvent(event);
 }
