@@ -100,7 +100,21 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionStartTwiceAndQuit) {
     Keys(dialog, {"Return"});
     ASSERT_FALSE(IsVisible("Open"));
 
-    Click(156, 156, 42, 10);   // Window
+    // Info shows the file's rows, Config the settings files; Help opens nothing here (no
+    // desktop handler on the test machine) and the launcher carries on.
+    Click(204, 188, 36, 14);
+    const QString info = VisibleWindow("PDB File Info");
+    ASSERT_FALSE(info.isEmpty()) << "no info dialog";
+    Keys(info, {"Return"});
+    EXPECT_FALSE(IsVisible("PDB File Info"));
+    Click(133, 213, 50, 14);
+    const QString config = VisibleWindow("Config");
+    ASSERT_FALSE(config.isEmpty()) << "no config dialog";
+    Keys(config, {"Return"});
+    EXPECT_FALSE(IsVisible("Config"));
+    Click(70, 213, 50, 14);
+
+    Click(156, 156, 42, 10);  // Window
     Click(103, 132, 100, 12);  // the resolution field, then the next entry
     Keys(launcher_, {"Down"});
     Click(7, 213, 50, 14);  // Start
