@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/DialogUnits.h"
 #include "app/InfoCommand.h"
@@ -48,6 +49,9 @@ bool CPdbInfoDlg::OnInitDialog() {
             // A long compound text is cut on screen; its tip shows the whole of it.
             item->setToolTip(1, item->text(1));
         }
+        // The headers are never cut: a font wider than the template's widens their column.
+        list_->resizeColumnToContents(0);
+        list_->setColumnWidth(0, std::max(96, list_->columnWidth(0)));
     }
     return true;
 }
