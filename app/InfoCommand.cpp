@@ -50,17 +50,26 @@ int64_t UnbondedAtomCount(const CMolecule& m) {
 
 }  // namespace
 
+std::vector<InfoRow> InfoRows(const CMolecule& m) {
+    // Integers through std::to_string: "%d" has no locale-dependent form.
+    return {
+        {"Title", m.title},
+        {"Compound", m.compound},
+        {"Author", m.author},
+        {"Atoms", std::to_string(m.slotCount)},
+        {"HetAtoms", std::to_string(m.hetAtomCount)},
+        {"Sheets", std::to_string(m.sheetCount)},
+        {"Helices", std::to_string(m.helixCount)},
+        {"Turns", std::to_string(m.turnCount)},
+        {"C-alpha Atoms", std::to_string(m.cAlphaCount)},
+        {"Water Molecules", std::to_string(m.waterCount)},
+    };
+}
+
 void PrintInfoRows(const CMolecule& m, std::ostream& out) {
-    Row(out, "Title", m.title);
-    Row(out, "Compound", m.compound);
-    Row(out, "Author", m.author);
-    Row(out, "Atoms", m.slotCount);
-    Row(out, "HetAtoms", m.hetAtomCount);
-    Row(out, "Sheets", m.sheetCount);
-    Row(out, "Helices", m.helixCount);
-    Row(out, "Turns", m.turnCount);
-    Row(out, "C-alpha Atoms", m.cAlphaCount);
-    Row(out, "Water Molecules", m.waterCount);
+    for (const auto& [header, data] : InfoRows(m)) {
+        Row(out, header.c_str(), data);
+    }
 }
 
 void PrintLoadRows(const CMolecule& m, std::ostream& out) {

@@ -3,6 +3,8 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CMolecule;
 
@@ -11,7 +13,13 @@ constexpr int kExitOk = 0;
 constexpr int kExitUnreadable = 1;
 constexpr int kExitUsage = 2;
 
-// The ten rows of the file-info dialog, "Header<TAB>Data" a line, from what ReadPdb filled in.
+// One row of the file summary: its header and its data, the data text whole.
+using InfoRow = std::pair<std::string, std::string>;
+
+// The ten rows of the file-info dialog, from what ReadPdb filled in; the dialog and the command
+// line show the same rows.
+std::vector<InfoRow> InfoRows(const CMolecule& molecule);
+// The same rows, "Header<TAB>Data" a line.
 void PrintInfoRows(const CMolecule& molecule, std::ostream& out);
 // The two rows a full load adds: the bond entries the bond layer draws, and the unbonded atoms.
 void PrintLoadRows(const CMolecule& molecule, std::ostream& out);

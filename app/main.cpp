@@ -7,6 +7,8 @@
 
 #include "app/CommandLine.h"
 #include "app/InfoCommand.h"
+#include "app/RunDirectory.h"
+#include "app/ViewerApp.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ bool EnterRunDirectory(std::ostream& err) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        std::filesystem::current_path(self.parent_path(), ec);
+        std::filesystem::current_path(ChooseRunDirectory(self.parent_path(), err), ec);
     }
     if (ec) {
         err << "tessaline: cannot enter the program's directory: " << ec.message() << '\n';
@@ -50,7 +52,5 @@ int main(int argc, char** argv) {
     if (command.action == CommandLine::Action::kInfo) {
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
     }
-    // The launcher window joins this program later; until then only the summary is offered.
-    std::cerr << "tessaline: the launcher is not part of this build\n" << UsageText();
-    return kExitUsage;
+    return RunLauncher(argc, argv, command.file);
 }

@@ -1,0 +1,68 @@
+// The launcher's profile over QSettings.
+#include "app/AppProfile.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <climits>
+
+AppProfile::AppProfile()
+    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Tessaline",
+                                            "Tessaline")) {}
+
+AppProfile::AppProfile(const QString& iniFile)
+    : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}
+
+QString AppProfile::GetString(const QString& section, const QString& entry,
+                              const QString& defaultValue) const {
+    const QVariant value = settings_->value(section + "/" + entry);
+    if (!value.isValid()) {
+        return defaultValue;
+    }
+    // A hand-edited value with commas comes back as a list; it was one string when written.
+    if (value.metaType().id() == QMetaType::QStringList) {
+        return value.toStringList().join(", ");
+    }
+    return value.toString();
+}
+
+int AppProfile::GetInt(const QString& section, const QString& entry, int defaultValue) const {
+    const QString text = GetString(section, entry, QString());
+    if (text.isNull()) {
+        return defaultValue;
+    }
+    return ParseProfileInt(text);
+}
+
+bool AppProfile::WriteString(const QString& section, const QString& entry, const QString& value) {
+    settings_->setValue(section + "/" + entry, value);
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
+
+bool AppProfile::WriteInt(const QString& section, const QString& entry, int value) {
+    return WriteString(section, entry, QString::number(value));
+}
+
+int ParseProfileInt(const QString& text) {
+    const QString t = text.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        negative = t[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
+        value = value * 10 + (t[i].unicode() - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) {
+            value = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    if (negative) {
+        value = -value;
+    }
+    if (value > INT_MAX) {
+        value = INT_MAX;
+    }
+    return static_cast<int>(value);
+}

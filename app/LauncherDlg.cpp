@@ -1,0 +1,354 @@
+// The launcher dialog: its controls at their template positions, the lists from the display
+// enumeration, the profile, and the start of each run.
+#include "app/LauncherDlg.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <cstdio>
+
+#include "app/AppArt.h"
+#include "app/AppProfile.h"
+#include "app/ConfigDlg.h"
+#include "app/DialogUnits.h"
+#include "app/MailStatic.h"
+#include "app/MessageBox.h"
+#include "app/OpenDocument.h"
+#include "app/PdbInfoDlg.h"
+#include "app/RunParameters.h"
+#include "config/EngineSettings.h"
+#include "render/DisplayEnumerator.h"
+
+CLauncherDlg* theLauncher = nullptr;
+
+namespace {
+
+const QString kOptions = "Options";
+const QString kFiles = "Files";
+
+// An index from the profile, or 0 when it names no entry of a list of count entries.
+int ClampedIndex(int stored, int count) {
+    return stored < 0 || stored >= count ? 0 : stored;
+}
+
+// Selects entry index of list, none when the list is empty; the list reports what it selected.
+int SelectEntry(QComboBox* list, int index) {
+    list->setCurrentIndex(list->count() > 0 ? index : -1);
+    return list->currentIndex();
+}
+
+QPushButton* Button(const char* text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+}  // namespace
+
+CLauncherDlg::CLauncherDlg(IGraphicsSystem& graphics, AppProfile& profile,
+                           IDesktopServices& desktop, QWidget* parent)
+    : QDialog(parent), graphics_(graphics), profile_(profile), desktop_(desktop) {
+    setWindowTitle("Tessaline");
+    // A title bar with the system menu and minimise box, no maximise, no help button.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    BuildControls();
+    OnInitDialog();
+}
+
+CLauncherDlg::~CLauncherDlg() = default;
+
+void CLauncherDlg::BuildControls() {
+    const DialogUnits du(font());
+    setFixedSize(du.X(255), du.Y(234));
+
+    // Group boxes first, so the controls they frame lie above them.
+    Place(new QGroupBox(this), du, 128, 6, 120, 68);
+    Place(new QGroupBox("Display Options", this), du, 7, 79, 241, 94);
+    Place(new QGroupBox("Select Molecule", this), du, 7, 176, 241, 33);
+
+    picture_ = new QLabel(this);
+    picture_->setObjectName("picture");
+    picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Place(picture_, du, 8, 10, 112, 64);
+
+    auto* name = new QLabel("Tessaline", this);
+    Place(name, du, 148, 16, 78, 8);
+    auto* web = new CMailStatic(kProductWebPage, desktop_, this);
+    web->setObjectName("webLink");
+    Place(web, du, 129, 45, 111, 8);
+    auto* mail = new CMailStatic(kContactAddress, desktop_, this);
+    mail->setObjectName("mailLink");
+    Place(mail, du, 129, 58, 111, 8);
+
+    PlaceLabelBefore(new QLabel("Select Display Driver", this), du, 30, 96, 66, 8);
+    driverList_ = new QComboBox(this);
+    driverList_->setObjectName("driverList");
+    Place(driverList_, du, 103, 94, 135, 53);
+    PlaceLabelBefore(new QLabel("Select Display Device", this), du, 26, 115, 70, 8);
+    deviceList_ = new QComboBox(this);
+    deviceList_->setObjectName("deviceList");
+    Place(deviceList_, du, 103, 113, 135, 53);
+    PlaceLabelBefore(new QLabel("Select Display Resolution", this), du, 15, 134, 81, 8);
+    resolutionList_ = new QComboBox(this);
+    resolutionList_->setObjectName("resolutionList");
+    // Its field can be typed into, but only the selected entry counts.
+    resolutionList_->setEditable(true);
+    resolutionList_->setInsertPolicy(QComboBox::NoInsert);
+    Place(resolutionList_, du, 103, 132, 135, 43);
+
+    fullscreen_ = new QRadioButton("Fullscreen", this);
+    fullscreen_->setObjectName("fullscreenButton");
+    Place(fullscreen_, du, 73, 156, 48, 10);
+    window_ = new QRadioButton("Window", this);
+    window_->setObjectName("windowButton");
+    Place(window_, du, 156, 156, 42, 10);
+
+    fileField_ = new QLineEdit(this);
+    fileField_->setObjectName("fileField");
+    fileField_->setReadOnly(true);
+    Place(fileField_, du, 14, 188, 145, 14);
+    QPushButton* load = Button("Load", "loadButton", this);
+    Place(load, du, 164, 188, 36, 14);
+    QPushButton* info = Button("Info", "infoButton", this);
+    Place(info, du, 204, 188, 36, 14);
+
+    QPushButton* start = Button("Start", "startButton", this);
+    start->setDefault(true);
+    Place(start, du, 7, 213, 50, 14);
+    QPushButton* help = Button("Help", "helpButton", this);
+    Place(help, du, 70, 213, 50, 14);
+    QPushButton* config = Button("Config", "configButton", this);
+    Place(config, du, 133, 213, 50, 14);
+    QPushButton* quit = Button("Quit", "quitButton", this);
+    Place(quit, du, 198, 213, 50, 14);
+
+    connect(driverList_, &QComboBox::currentIndexChanged, this, &CLauncherDlg::OnDriverChanged);
+    connect(deviceList_, &QComboBox::currentIndexChanged, this, &CLauncherDlg::OnDeviceChanged);
+    connect(load, &QPushButton::clicked, this, &CLauncherDlg::OnLoad);
+    connect(info, &QPushButton::clicked, this, &CLauncherDlg::OnInfo);
+    connect(start, &QPushButton::clicked, this, &CLauncherDlg::OnStart);
+    connect(help, &QPushButton::clicked, this, &CLauncherDlg::OnHelp);
+    connect(config, &QPushButton::clicked, this, &CLauncherDlg::OnConfig);
+    connect(quit, &QPushButton::clicked, this, &CLauncherDlg::OnQuit);
+
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+bool CLauncherDlg::OnInitDialog() {
+    const QSize pictureSize = picture_->contentsRect().size();
+    picture_->setPixmap(
+        QPixmap::fromImage(PaintLauncherPicture(pictureSize.width(), pictureSize.height())));
+
+    enumerator = std::make_unique<CDisplayEnumerator>(graphics_);
+    enumerator->Enumerate();
+
+    // Only the exact upper-case word chooses the window; the driver's window capability is
+    // applied when the user picks a driver, not here.
+    if (profile_.GetString(kOptions, "ScreenFormat", "FULLSCREEN") == "WINDOWED") {
+        window_->setChecked(true);
+    } else {
+        fullscreen_->setChecked(true);
+    }
+
+    FillDriverList();
+    FillDeviceList();
+    FillResolutionList();
+
+    SetFileName(profile_.GetString(kFiles, "Load", ""));
+
+    delete theSettings;
+    theSettings = new EngineSettings("Engine.ini");
+    return true;
+}
+
+void CLauncherDlg::SetFileName(const QString& name) {
+    fileName = name;
+    fileField_->setText(fileName);
+    fileField_->setCursorPosition(0);
+}
+
+void CLauncherDlg::FillDriverList() {
+    const QSignalBlocker quiet(driverList_);
+    driverList_->clear();
+    for (int i = 0; i < DisplayDriverCount; ++i) {
+        driverList_->addItem(QString::fromLocal8Bit(DisplayDrivers[i].description));
+    }
+    const int stored = profile_.GetInt(kOptions, "Display Driver", 0);
+    SelectedDriver = SelectEntry(driverList_, ClampedIndex(stored, driverList_->count()));
+}
+
+void CLauncherDlg::FillDeviceList() {
+    const QSignalBlocker quiet(deviceList_);
+    deviceList_->clear();
+    if (SelectedDriver >= 0 && SelectedDriver < DisplayDriverCount) {
+        const DisplayDriverInfo& driver = DisplayDrivers[SelectedDriver];
+        for (int i = 0; i < driver.deviceCount; ++i) {
+            deviceList_->addItem(QString::fromLocal8Bit(driver.devices[i].name));
+        }
+    }
+    const int stored = profile_.GetInt(kOptions, "Display Device", 0);
+    SelectedDevice = SelectEntry(deviceList_, ClampedIndex(stored, deviceList_->count()));
+}
+
+void CLauncherDlg::FillResolutionList() {
+    const QSignalBlocker quiet(resolutionList_);
+    resolutionList_->clear();
+    if (SelectedDriver >= 0 && SelectedDriver < DisplayDriverCount && SelectedDevice >= 0 &&
+        SelectedDevice < DisplayDrivers[SelectedDriver].deviceCount) {
+        const DisplayDriverInfo& driver = DisplayDrivers[SelectedDriver];
+        const DWORD depths = driver.devices[SelectedDevice].desc.dwDeviceRenderBitDepth;
+        // In the mode list's own order: by size, equal sizes as enumerated.
+        for (const DisplayModeInfo* mode = driver.modes; mode; mode = mode->next) {
+            if (mode->width < 640) {
+                continue;
+            }
+            const bool rendered = (mode->bitDepth == 16 && (depths & DDBD_16)) ||
+                                  (mode->bitDepth == 32 && (depths & DDBD_32));
+            if (!rendered) {
+                continue;
+            }
+            resolutionList_->addItem(QString::asprintf("%d x %d x %d", int(mode->width),
+                                                       int(mode->height), int(mode->bitDepth)));
+        }
+    }
+    // A list position, not a mode: after another driver or device it may name another mode.
+    const int stored = profile_.GetInt(kOptions, "ScreenResolution", 0);
+    SelectEntry(resolutionList_, ClampedIndex(stored, resolutionList_->count()));
+}
+
+void CLauncherDlg::OnDriverChanged() {
+    SelectedDriver = driverList_->currentIndex();
+    FillDeviceList();
+    FillResolutionList();
+    const bool canWindow =
+        SelectedDriver >= 0 && SelectedDriver < DisplayDriverCount &&
+        (DisplayDrivers[SelectedDriver].hardwareCaps.dwCaps2 & DDCAPS2_CANRENDERWINDOWED) != 0;
+    if (canWindow) {
+        window_->setEnabled(true);
+    } else {
+        fullscreen_->setChecked(true);
+        window_->setChecked(false);
+        window_->setEnabled(false);
+        Windowed = 0;
+    }
+}
+
+void CLauncherDlg::OnDeviceChanged() {
+    SelectedDevice = deviceList_->currentIndex();
+    FillResolutionList();
+}
+
+void CLauncherDlg::OnLoad() {
+    const QString d = QDir::currentPath() + "/PDB/*.*";
+    const QString initial = profile_.GetString(kFiles, "Load", d);
+    QFileDialog dialog(this, "Open");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({"PDB Data Files (*.pdb *.ent)", "All Files (*)"});
+    // A wildcard name only chooses the folder to start in.
+    const QFileInfo start(initial);
+    dialog.setDirectory(start.absolutePath());
+    if (!start.fileName().contains('*') && !start.fileName().isEmpty()) {
+        dialog.selectFile(start.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    SetFileName(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+}
+
+void CLauncherDlg::OnInfo() {
+    PdbFileName = QFile::encodeName(fileName).toStdString();
+    CPdbInfoDlg dialog(this);
+    dialog.exec();
+}
+
+void CLauncherDlg::OnHelp() {
+    OpenDocument(kHelpPage, desktop_);
+}
+
+void CLauncherDlg::OnConfig() {
+    CConfigDlg dialog(desktop_, this);
+    dialog.exec();
+}
+
+void CLauncherDlg::OnStart() {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error", "Couldn't open " + fileName);
+        return;
+    }
+    file.close();
+    // Without a display mode there is no device to run on (no driver, no device, or no mode it
+    // renders): say so and change nothing, as for a file that does not open.
+    const int resolution = resolutionList_->currentIndex();
+    if (resolution < 0) {
+        ShowMessageBox(this, QMessageBox::Warning, "ERROR", "No display resolution to start in");
+        return;
+    }
+
+    // An unwritable profile does not stop the run.
+    profile_.WriteString(kFiles, "Load", fileName);
+    PdbFileName = QFile::encodeName(fileName).toStdString();
+    if (window_->isChecked()) {
+        Windowed = 1;
+        profile_.WriteString(kOptions, "ScreenFormat", "WINDOWED");
+    } else {
+        Windowed = 0;
+        profile_.WriteString(kOptions, "ScreenFormat", "FULLSCREEN");
+    }
+    const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();
+    int width = 0, height = 0, depth = 0;
+    if (std::sscanf(mode.constData(), "%i x %i x %i", &width, &height, &depth) == 3) {
+        ScreenWidth = width;
+        ScreenHeight = height;
+        ScreenBitDepth = depth;
+    }
+    profile_.WriteInt(kOptions, "ScreenResolution", resolution);
+    profile_.WriteInt(kOptions, "Display Driver", driverList_->currentIndex());
+    profile_.WriteInt(kOptions, "Display Device", deviceList_->currentIndex());
+
+    hide();
+    // When the run cannot start, its own close brings the launcher back.
+    StartRun();
+}
+
+bool CLauncherDlg::StartRun() {
+    if (!runStarter_) {
+        Restore();
+        return false;
+    }
+    return runStarter_();
+}
+
+void CLauncherDlg::Restore() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CLauncherDlg::OnQuit() {
+    close();
+}
+
+void CLauncherDlg::closeEvent(QCloseEvent* event) {
+    enumerator.reset();
+    event->accept();
+    // The launcher is the main window: closing it ends the program, whatever else is open.
+    QCoreApplication::quit();
+}

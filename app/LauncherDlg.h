@@ -1,0 +1,76 @@
+// The launcher: display driver, 3D device and resolution from the display enumeration, full
+// screen or window, the PDB file; Start runs the view, Info, Help and Config open the other
+// dialogs, Quit ends the program. The choices are kept in the user's profile.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+#include "app/RunStarter.h"
+
+class AppProfile;
+class CDisplayEnumerator;
+class IDesktopServices;
+class IGraphicsSystem;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+class CLauncherDlg : public QDialog {
+    Q_OBJECT
+public:
+    CLauncherDlg(IGraphicsSystem& graphics, AppProfile& profile, IDesktopServices& desktop,
+                 QWidget* parent = nullptr);
+    ~CLauncherDlg() override;
+
+    void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
+    // The file field's file, as a file named on the command line sets it.
+    void SetFileName(const QString& fileName);
+    QString FileName() const { return fileName; }
+    // Shows the launcher again after a run, with its choices as they were.
+    void Restore();
+
+    void FillDriverList();
+    void FillDeviceList();
+    void FillResolutionList();
+
+    void OnDriverChanged();
+    void OnDeviceChanged();
+    void OnLoad();
+    void OnInfo();
+    void OnHelp();
+    void OnConfig();
+    void OnStart();
+    void OnQuit();
+    bool StartRun();
+
+protected:
+    // Enter and Escape outside the buttons do nothing: only Start, Quit and the close box act.
+    void accept() override {}
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool OnInitDialog();
+    void BuildControls();
+
+    IGraphicsSystem& graphics_;
+    AppProfile& profile_;
+    IDesktopServices& desktop_;
+    RunStarter runStarter_;
+
+    std::unique_ptr<CDisplayEnumerator> enumerator;
+    QString fileName;
+
+    QLabel* picture_ = nullptr;
+    QComboBox* driverList_ = nullptr;
+    QComboBox* deviceList_ = nullptr;
+    QComboBox* resolutionList_ = nullptr;
+    QRadioButton* fullscreen_ = nullptr;
+    QRadioButton* window_ = nullptr;
+    QLineEdit* fileField_ = nullptr;
+};
+
+extern CLauncherDlg* theLauncher;

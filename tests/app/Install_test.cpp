@@ -1,0 +1,111 @@
+// "cmake --install" to a temporary prefix, then the installed program's first start in a fresh
+// data home: the desktop entry, the file type, the icons and the per-user run directory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <QMimeDatabase>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Install : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tessaline-install-XXXXXX";
+        root_ = new fs::path(mkdtemp(pattern));
+        installed_ = Shell("'" CMAKE_COMMAND "' --install '" BUILD_DIR "' --prefix '" +
+                           (*root_ / "prefix").string() + "' >'" +
+                           (*root_ / "install.log").string() + "' 2>&1") == 0;
+    }
+    static void TearDownTestSuite() {
+        std::error_code ec;
+        fs::remove_all(*root_, ec);
+        delete root_;
+    }
+    void SetUp() override { ASSERT_TRUE(installed_) << Slurp(*root_ / "install.log"); }
+
+    static fs::path Prefix() { return *root_ / "prefix"; }
+
+    static fs::path* root_;
+    static bool installed_;
+};
+
+fs::path* Install::root_ = nullptr;
+bool Install::installed_ = false;
+
+TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
+    EXPECT_TRUE(fs::is_regular_file(Prefix() / "bin/tessaline"));
+    for (const char* f :
+         {"Resources.dat", "Atoms.ini", "AminoAcids.ini", "Help/Help.html", "PDB/1tii.pdb"}) {
+        EXPECT_TRUE(fs::is_regular_file(Prefix() / "share/tessaline" / f)) << f;
+    }
+    EXPECT_FALSE(fs::exists(Prefix() / "share/tessaline/Engine.ini"));
+    const std::string entry = Slurp(Prefix() / "share/applications/tessaline.desktop");
+    EXPECT_NE(entry.find("\nExec=tessaline %f\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos);
+    const std::string mime = Slurp(Prefix() / "share/mime/packages/tessaline-pdb.xml");
+    EXPECT_NE(mime.find("type=\"chemical/x-pdb\""), std::string::npos);
+    EXPECT_NE(mime.find("pattern=\"*.pdb\""), std::string::npos);
+    EXPECT_NE(mime.find("pattern=\"*.ent\""), std::string::npos);
+    EXPECT_NE(Slurp(Prefix() / "share/icons/hicolor/scalable/apps/tessaline.svg").find("<svg"),
+              std::string::npos);
+    for (const char* size : {"16x16", "48x48", "256x256"}) {
+        const std::string png =
+            Slurp(Prefix() / "share/icons/hicolor" / size / "apps/tessaline.png");
+        EXPECT_EQ(png.substr(0, 4), "\x89PNG") << size;
+    }
+}
+
+TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
+    const fs::path home = *root_ / "data-home";
+    const fs::path sample = Prefix() / "share/tessaline/PDB/1tii.pdb";
+    const std::string command = "cd / && XDG_DATA_HOME='" + home.string() + "' '" +
+                                (Prefix() / "bin/tessaline").string() + "' --info --load '" +
+                                sample.string() + "' >'" + (*root_ / "out.txt").string() + "' 2>&1";
+    ASSERT_EQ(Shell(command), 0) << Slurp(*root_ / "out.txt");
+    EXPECT_NE(Slurp(*root_ / "out.txt").find("Bonds\t"), std::string::npos);
+    const fs::path dir = home / "Tessaline";
+    EXPECT_NE(Slurp(dir / "Engine.ini").find("INITFILE V1.5"), std::string::npos);
+    EXPECT_EQ(Slurp(dir / "Atoms.ini"), Slurp(Prefix() / "share/tessaline/Atoms.ini"));
+    EXPECT_FALSE(fs::is_symlink(dir / "Atoms.ini"));
+    EXPECT_FALSE(fs::is_symlink(dir / "AminoAcids.ini"));
+    EXPECT_TRUE(fs::is_symlink(dir / "Resources.dat"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "Help/Help.html"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "PDB/1tii.pdb"));
+    // Nothing was written beside the installed program.
+    EXPECT_FALSE(fs::exists(Prefix() / "bin/Engine.ini"));
+}
+
+TEST_F(Install, PdbAndEntFilesAreOfTheTypeTheDesktopEntryOpens) {
+    // As a file manager sees them with the installed prefix among its data directories.
+    setenv("XDG_DATA_DIRS", ((Prefix() / "share").string() + ":/usr/share").c_str(), 1);
+    const fs::path ent = *root_ / "pdb1tii.ent";
+    fs::copy_file(Prefix() / "share/tessaline/PDB/1tii.pdb", ent);
+    const QMimeDatabase types;
+    for (const fs::path& f : {Prefix() / "share/tessaline/PDB/1tii.pdb", ent}) {
+        EXPECT_EQ(types.mimeTypeForFile(QString::fromStdString(f.string())).name().toStdString(),
+                  "chemical/x-pdb")
+            << f;
+    }
+}
+
+}  // namespace

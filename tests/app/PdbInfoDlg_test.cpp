@@ -1,0 +1,118 @@
+// The file-info dialog: the rows of the file PdbFileName names, read anew each time.
+#include "app/PdbInfoDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QTreeWidget>
+#include <string>
+#include <vector>
+
+#include "app/RunParameters.h"
+#include "tests/molecule/PdbFixtures.h"
+
+namespace {
+
+using fixtures::AtomLine;
+using fixtures::TempFile;
+
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+Rows DialogRows() {
+    CPdbInfoDlg dialog(nullptr);
+    auto* list = dialog.findChild<QTreeWidget*>("infoList");
+    EXPECT_NE(list, nullptr);
+    EXPECT_EQ(list->headerItem()->text(0), "Header");
+    EXPECT_EQ(list->headerItem()->text(1), "Data");
+    Rows rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        rows.emplace_back(list->topLevelItem(i)->text(0).toStdString(),
+                          list->topLevelItem(i)->text(1).toStdString());
+    }
+    return rows;
+}
+
+std::string Value(const Rows& rows, const std::string& header) {
+    for (const auto& [h, v] : rows) {
+        if (h == header)
+            return v;
+    }
+    ADD_FAILURE() << "no row " << header;
+    return "";
+}
+
+TEST(PdbInfoDlg, ShowsTheTenRowsInOrder) {
+    std::string text = "HEADER    TEST\nTITLE     A SMALL TEST\nAUTHOR    A.N.OTHER\n";
+    for (int i = 1; i <= 100; ++i) {
+        text += AtomLine({.serial = i, .name = i % 2 ? "CA" : "N", .residueNumber = i});
+    }
+    for (int w = 0; w < 3; ++w) {  // three waters with their hydrogens
+        for (const char* name : {"O", "H1", "H2"}) {
+            text += AtomLine({.record = "HETATM",
+                              .serial = 101 + w * 3 + (name[0] == 'O' ? 0 : name[1] - '0'),
+                              .name = name,
+                              .residue = "HOH",
+                              .residueNumber = 200 + w});
+        }
+    }
+    TempFile file(text);
+    PdbFileName = file.path();
+    const Rows rows = DialogRows();
+    std::vector<std::string> headers;
+    for (const auto& r : rows) headers.push_back(r.first);
+    EXPECT_EQ(headers, (std::vector<std::string>{"Title", "Compound", "Author", "Atoms", "HetAtoms",
+                                                 "Sheets", "Helices", "Turns", "C-alpha Atoms",
+                                                 "Water Molecules"}));
+    EXPECT_EQ(Value(rows, "Title"), "A SMALL TEST");
+    EXPECT_EQ(Value(rows, "Author"), "A.N.OTHER");
+    EXPECT_EQ(Value(rows, "Atoms"), "110");  // the highest serial plus one
+    EXPECT_EQ(Value(rows, "HetAtoms"), "9");
+    EXPECT_EQ(Value(rows, "Water Molecules"), "9");
+    EXPECT_EQ(Value(rows, "C-alpha Atoms"), "50");
+}
+
+TEST(PdbInfoDlg, AnEmptyOrUnreadableFileGivesNoRows) {
+    PdbFileName = "";
+    EXPECT_TRUE(DialogRows().empty());
+    PdbFileName = "/no/such/file.pdb";
+    EXPECT_TRUE(DialogRows().empty());
+}
+
+TEST(PdbInfoDlg, AFileThatIsNotAPdbFileShowsTheRowsItCan) {
+    TempFile file("Just some notes,\nnot a structure.\n", "notes.txt");
+    PdbFileName = file.path();
+    const Rows rows = DialogRows();
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(Value(rows, "Title"), "");
+    EXPECT_EQ(Value(rows, "Atoms"), "1");  // slot 0 is there even without atoms
+    EXPECT_EQ(Value(rows, "Water Molecules"), "0");
+}
+
+TEST(PdbInfoDlg, ShowsALongCompoundWhole) {
+    std::string text;
+    for (int line = 1; line <= 8; ++line) {
+        const std::string part = "PART " + std::to_string(line) + " OF A VERY LONG COMPOUND NAME";
+        char record[96];
+        std::snprintf(record, sizeof record, "COMPND  %2s%-60s\n",
+                      line == 1 ? "" : std::to_string(line).c_str(), part.c_str());
+        text += record;
+    }
+    text += AtomLine({.serial = 1});
+    TempFile file(text);
+    PdbFileName = file.path();
+    const std::string compound = Value(DialogRows(), "Compound");
+    EXPECT_GT(compound.size(), 240u);
+    EXPECT_NE(compound.find("PART 1 OF"), std::string::npos);
+    EXPECT_NE(compound.find("PART 8 OF A VERY LONG COMPOUND NAME"), std::string::npos);
+}
+
+TEST(PdbInfoDlg, ReadsTheFileAnewEachTimeItOpens) {
+    TempFile file(AtomLine({.serial = 1}) + AtomLine({.serial = 2}));
+    PdbFileName = file.path();
+    const Rows first = DialogRows();
+    EXPECT_EQ(first, DialogRows());
+    EXPECT_EQ(Value(first, "Atoms"), "3");
+    std::ofstream(file.path(), std::ios::app) << AtomLine({.serial = 41});
+    EXPECT_EQ(Value(DialogRows(), "Atoms"), "42");
+}
+
+}  // namespace

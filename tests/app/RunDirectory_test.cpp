@@ -1,0 +1,123 @@
+// Where the program runs: beside itself in the build tree, in a per-user run directory when it
+// is installed.
+#include "app/RunDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << text;
+}
+
+class RunDirectory : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tessaline-rundir-XXXXXX";
+        root_ = mkdtemp(pattern);
+        const char* old = std::getenv("XDG_DATA_HOME");
+        hadDataHome_ = old != nullptr;
+        if (old)
+            oldDataHome_ = old;
+        setenv("XDG_DATA_HOME", (root_ / "data-home").c_str(), 1);
+    }
+    void TearDown() override {
+        if (hadDataHome_) {
+            setenv("XDG_DATA_HOME", oldDataHome_.c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        std::error_code ec;
+        fs::permissions(root_ / "prefix" / "bin", fs::perms::owner_all, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    // An installed layout: prefix/bin (not writable) and prefix/share/tessaline.
+    fs::path Install() {
+        const fs::path shared = root_ / "prefix/share/tessaline";
+        Write(shared / "Resources.dat", "archive");
+        Write(shared / "Atoms.ini", "atoms");
+        Write(shared / "AminoAcids.ini", "residues");
+        Write(shared / "Help/Help.html", "<html>");
+        Write(shared / "PDB/1tii.pdb", "ATOM");
+        const fs::path bin = root_ / "prefix/bin";
+        fs::create_directories(bin);
+        fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec);
+        return bin;
+    }
+
+    fs::path root_;
+    bool hadDataHome_ = false;
+    std::string oldDataHome_;
+    std::stringstream err_;
+};
+
+TEST_F(RunDirectory, TheBuildTreeRunsBesideTheProgram) {
+    Write(root_ / "run/Resources.dat", "archive");
+    EXPECT_EQ(ChooseRunDirectory(root_ / "run", err_), root_ / "run");
+    EXPECT_FALSE(fs::exists(root_ / "data-home"));
+}
+
+TEST_F(RunDirectory, AnInstalledCopyMakesThePerUserRunDirectoryOnFirstStart) {
+    const fs::path bin = Install();
+    const fs::path dir = ChooseRunDirectory(bin, err_);
+    EXPECT_EQ(dir, root_ / "data-home/Tessaline");
+    EXPECT_EQ(err_.str(), "");
+    EXPECT_NE(Slurp(dir / "Engine.ini").find("INITFILE V1.5"), std::string::npos);
+    EXPECT_EQ(Slurp(dir / "Atoms.ini"), "atoms");
+    EXPECT_FALSE(fs::is_symlink(dir / "Atoms.ini"));
+    EXPECT_EQ(Slurp(dir / "AminoAcids.ini"), "residues");
+    for (const char* shared : {"Resources.dat", "Help", "PDB"}) {
+        EXPECT_TRUE(fs::is_symlink(dir / shared)) << shared;
+    }
+    EXPECT_EQ(Slurp(dir / "Help/Help.html"), "<html>");
+    EXPECT_EQ(Slurp(dir / "PDB/1tii.pdb"), "ATOM");
+}
+
+TEST_F(RunDirectory, LaterStartsKeepTheUsersFilesAndRenewOldLinks) {
+    const fs::path bin = Install();
+    const fs::path dir = ChooseRunDirectory(bin, err_);
+    Write(dir / "Atoms.ini", "my atoms");
+    Write(dir / "Engine.ini", "INITFILE V1.5\n\nFOG_END 900.0\n");
+    fs::remove(dir / "Help");
+    Write(dir / "Help/Help.html", "my own help");
+    fs::remove(dir / "PDB");
+    fs::create_directory_symlink(root_ / "old-prefix/share/tessaline/PDB", dir / "PDB");
+
+    EXPECT_EQ(ChooseRunDirectory(bin, err_), dir);
+    EXPECT_EQ(Slurp(dir / "Atoms.ini"), "my atoms");
+    EXPECT_EQ(Slurp(dir / "Engine.ini"), "INITFILE V1.5\n\nFOG_END 900.0\n");
+    EXPECT_EQ(Slurp(dir / "Help/Help.html"), "my own help");
+    EXPECT_EQ(Slurp(dir / "PDB/1tii.pdb"), "ATOM");
+    EXPECT_EQ(err_.str(), "");
+}
+
+TEST_F(RunDirectory, WithoutInstalledFilesTheProgramRunsBesideItself) {
+    fs::create_directories(root_ / "bare/bin");
+    EXPECT_EQ(ChooseRunDirectory(root_ / "bare/bin", err_), root_ / "bare/bin");
+    EXPECT_FALSE(fs::exists(root_ / "data-home"));
+}
+
+TEST_F(RunDirectory, AnUnusableDataHomeIsReportedAndTheProgramRunsBesideItself) {
+    const fs::path bin = Install();
+    Write(root_ / "data-home", "a file, not a folder");
+    EXPECT_EQ(ChooseRunDirectory(bin, err_), bin);
+    EXPECT_NE(err_.str().find("cannot create"), std::string::npos);
+}
+
+}  // namespace
