@@ -27,7 +27,7 @@
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
-#include "app/RunParameters.h"
+#include "world/RunParameters.h"
 #include "config/EngineSettings.h"
 #include "render/DisplayEnumerator.h"
 
@@ -244,7 +244,7 @@ void CLauncherDlg::OnDriverChanged() {
         fullscreen_->setChecked(true);
         window_->setChecked(false);
         window_->setEnabled(false);
-        Windowed = 0;
+        Windowed = false;
     }
 }
 
@@ -306,10 +306,10 @@ void CLauncherDlg::OnStart() {
     profile_.WriteString(kFiles, "Load", fileName);
     PdbFileName = QFile::encodeName(fileName).toStdString();
     if (window_->isChecked()) {
-        Windowed = 1;
+        Windowed = true;
         profile_.WriteString(kOptions, "ScreenFormat", "WINDOWED");
     } else {
-        Windowed = 0;
+        Windowed = false;
         profile_.WriteString(kOptions, "ScreenFormat", "FULLSCREEN");
     }
     const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();

@@ -8,7 +8,7 @@
 
 #include "app/DialogUnits.h"
 #include "app/InfoCommand.h"
-#include "app/RunParameters.h"
+#include "world/RunParameters.h"
 #include "molecule/Molecule.h"
 
 CPdbInfoDlg::CPdbInfoDlg(QWidget* parent) : QDialog(parent) {

@@ -18,7 +18,7 @@
 
 #include "app/AppProfile.h"
 #include "app/DialogUnits.h"
-#include "app/RunParameters.h"
+#include "world/RunParameters.h"
 #include "config/EngineSettings.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "render/DisplayEnumerator.h"
@@ -191,14 +191,14 @@ TEST_F(Launcher, ADriverWithoutWindowedRenderingTakesTheWindowAway) {
     graphics_->drivers = {Driver("Primary", kModes), Driver("No window", kModes, false, 9)};
     Store("Options", "ScreenFormat", "WINDOWED");
     Open();
-    Windowed = 1;
+    Windowed = true;
     ASSERT_TRUE(Window()->isChecked());
     Drivers()->setCurrentIndex(1);
     EXPECT_EQ(SelectedDriver, 1);
     EXPECT_TRUE(Fullscreen()->isChecked());
     EXPECT_FALSE(Window()->isChecked());
     EXPECT_FALSE(Window()->isEnabled());
-    EXPECT_EQ(Windowed, 0);
+    EXPECT_FALSE(Windowed);
     // Back on the primary driver the window can be chosen again, but is not chosen for the user.
     Drivers()->setCurrentIndex(0);
     EXPECT_TRUE(Window()->isEnabled());
@@ -236,7 +236,7 @@ TEST_F(Launcher, StartStoresTheChoicesAndTheLauncherComesBackForTheNextRun) {
     EXPECT_EQ(ScreenWidth, 800);
     EXPECT_EQ(ScreenHeight, 600);
     EXPECT_EQ(ScreenBitDepth, 32);
-    EXPECT_EQ(Windowed, 1);
+    EXPECT_TRUE(Windowed);
     EXPECT_EQ(PdbFileName, file.toStdString());
     EXPECT_EQ(Stored("Files", "Load"), file);
     EXPECT_EQ(Stored("Options", "ScreenFormat"), "WINDOWED");
@@ -252,7 +252,7 @@ TEST_F(Launcher, StartStoresTheChoicesAndTheLauncherComesBackForTheNextRun) {
     Fullscreen()->setChecked(true);
     launcher_->OnStart();
     EXPECT_EQ(runs_, 2);
-    EXPECT_EQ(Windowed, 0);
+    EXPECT_FALSE(Windowed);
     EXPECT_EQ(Stored("Options", "ScreenFormat"), "FULLSCREEN");
 
     // The next program start shows the stored choices.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/RunParameters.h"
+#include "world/RunParameters.h"
 #include "tests/molecule/PdbFixtures.h"
 
 namespace {
