@@ -1,4 +1,8 @@
-// The display and 3D device interfaces the render engine draws through. Two implementations
+// The display and 3D device interfaces the render engine draws through. They keep the shape of
+// the DirectDraw 7 and Direct3D 7 calls on purpose: the render code is written against those
+// names, arguments and results (surface caps, SURFACELOST, WASSTILLDRAWING, render states by
+// number), so it reads like the display code it describes and needs no translation layer of its
+// own. Only what that code calls is here, not the whole of either API. Two implementations
 // exist: the real one over Qt and OpenGL (platform/qt) and a recording fake (platform/fake).
 // Objects are released with Release(), which deletes them; a surface created by another
 // (an attached back buffer) is owned by its creator and its Release() only drops the handle.

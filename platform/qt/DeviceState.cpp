@@ -94,6 +94,13 @@ uint32_t DirtyBitsOfRenderState(DWORD state) {
         case D3DRENDERSTATE_TEXTUREADDRESS:
         case D3DRENDERSTATE_TEXTUREMAG:
             return kDirtyTexture;
+        case D3DRENDERSTATE_TEXTUREPERSPECTIVE:
+        case D3DRENDERSTATE_SUBPIXEL:
+            // The RENDER_PERSPECTIVE and RENDER_SUBPIXEL settings land here and change
+            // nothing: OpenGL always interpolates texture coordinates perspective-correctly
+            // and rasterises at sub-pixel precision, so there is no GL state to switch. The
+            // values are still kept and read back like any other state.
+            return 0;
         default:
             return 0;
     }

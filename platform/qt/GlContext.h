@@ -40,8 +40,10 @@ protected:
 
 class GlContext final : public IGraphicsContext {
 public:
-    // Fixed-function GL needs a compatibility context; without DeprecatedFunctions Mesa hands
-    // out a core one (see the platform notes).
+    // Fixed-function GL needs a compatibility context. Asking for a 3.0 or later version alone
+    // is not enough: without QSurfaceFormat::DeprecatedFunctions Mesa hands out a forward-
+    // compatible core context, in which glBegin, the matrix stack and the fixed lights do not
+    // exist.
     static QSurfaceFormat SurfaceFormat();
 
     GlContext() = default;
