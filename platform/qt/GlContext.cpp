@@ -121,7 +121,8 @@ void GlContext::MarkLost() {
     for (MemorySurface* s : surfaces_) s->SetLost(true);
 }
 
-void GlContext::SimulateLoss() {
+void GlContext::SimulateLoss(int failingRecoveries) {
+    failingRecoveries_ = failingRecoveries;
     FlushPending();
     MarkLost();
     DestroyNative();
@@ -132,6 +133,10 @@ bool GlContext::Recover() {
         return true;
     if (!surface_)
         return false;
+    if (failingRecoveries_ > 0) {
+        --failingRecoveries_;
+        return false;
+    }
     DestroyNative();
     if (!MakeNative())
         return false;

@@ -70,8 +70,9 @@ public:
     bool IsLost() const { return lost_; }
     // The context is gone: every surface reports lost until it is restored.
     void MarkLost();
-    // Destroys the native context as a driver reset would (tests use it).
-    void SimulateLoss();
+    // Destroys the native context as a driver reset would (tests use it); the next
+    // failingRecoveries recoveries fail, as while a device is still being reset.
+    void SimulateLoss(int failingRecoveries = 0);
     // After a loss: a new native context on the calling thread. Surfaces call it on Restore.
     bool Recover();
 
@@ -118,6 +119,7 @@ private:
     GlFunctions* gl_ = nullptr;
     bool firstVertexProvokes_ = false;
     bool lost_ = false;
+    int failingRecoveries_ = 0;
     uint64_t generation_ = 0;
     IPendingDraws* pending_ = nullptr;
     const void* stateOwner_ = nullptr;
