@@ -111,6 +111,8 @@ public:
 private:
     bool MakeNative();
     void DestroyNative();
+    // Gives the native context and its group to thread (null: to none, for pulling).
+    void MoveNative(QThread* thread);
 
     QOpenGLContext* native_ = nullptr;
     QOffscreenSurface* offscreen_ = nullptr;
