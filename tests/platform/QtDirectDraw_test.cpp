@@ -177,8 +177,7 @@ TEST(QtDirectDraw, WindowPrimaryKeepsNoPixelsUntilSomethingReadsThem) {
 
     DDSURFACEDESC2 desc;
     ASSERT_EQ(rig.primary->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
-    EXPECT_EQ(primary->PixelMemoryBytes(),
-              static_cast<size_t>(desc.lPitch) * primary->Height());
+    EXPECT_EQ(primary->PixelMemoryBytes(), static_cast<size_t>(desc.lPitch) * primary->Height());
     EXPECT_EQ(*static_cast<const uint32_t*>(desc.lpSurface), 0u);  // all zero, as before
     rig.primary->Unlock(nullptr);
 }
