@@ -47,17 +47,21 @@ void ReleaseEntries(TextureEntry** table, int slots) {
     }
 }
 
-// The selected driver and device, or null when an index lies outside the table: the launcher
-// is trusted to choose a filled entry, but an index past the arrays is never read.
+// The selected driver and device, or null when an index lies outside the filled part of the
+// table: the launcher is trusted to choose a filled entry, but a record past the filled ones is
+// empty or left over from an earlier enumeration and is never used.
 const DisplayDriverInfo* SelectedDriverRecord() {
-    if (SelectedDriver < 0 || SelectedDriver >= kMaxDisplayDrivers)
+    if (SelectedDriver < 0 || SelectedDriver >= DisplayDriverCount ||
+        SelectedDriver >= kMaxDisplayDrivers) {
         return nullptr;
+    }
     return &DisplayDrivers[SelectedDriver];
 }
 
 const Direct3DDeviceInfo* SelectedDeviceRecord() {
     const DisplayDriverInfo* driver = SelectedDriverRecord();
-    if (!driver || SelectedDevice < 0 || SelectedDevice >= DisplayDriverInfo::kMaxDevices) {
+    if (!driver || SelectedDevice < 0 || SelectedDevice >= driver->deviceCount ||
+        SelectedDevice >= DisplayDriverInfo::kMaxDevices) {
         return nullptr;
     }
     return &driver->devices[SelectedDevice];

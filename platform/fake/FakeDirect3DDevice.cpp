@@ -5,6 +5,7 @@
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "platform/fake/FakeNames.h"
 #include "platform/fake/FakeSurface.h"
+#include "platform/graphics/DeviceDefaults.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ bool ValidTransform(D3DTRANSFORMSTATETYPE which) {
 
 bool ValidFvf(DWORD fvf) {
     return fvf == D3DFVF_VERTEX || fvf == D3DFVF_LVERTEX;
+}
+
+bool ValidPrimitive(D3DPRIMITIVETYPE type) {
+    return type >= D3DPT_POINTLIST && type <= D3DPT_TRIANGLEFAN;
 }
 
 const char* LightTypeText(DWORD type) {
@@ -40,32 +45,17 @@ const char* LightTypeText(DWORD type) {
 FakeDirect3DDevice::FakeDirect3DDevice(FakeGraphicsSystem& system, const D3DDEVICEDESC7& caps,
                                        IDirectDrawSurface7* renderTarget)
     : system_(system), caps_(caps), renderTarget_(renderTarget) {
-    // The defaults a freshly created device starts with.
-    renderStates_[D3DRENDERSTATE_TEXTUREPERSPECTIVE] = 1;
-    renderStates_[D3DRENDERSTATE_ZENABLE] = D3DZB_TRUE;
-    renderStates_[D3DRENDERSTATE_FILLMODE] = D3DFILL_SOLID;
-    renderStates_[D3DRENDERSTATE_SHADEMODE] = D3DSHADE_GOURAUD;
-    renderStates_[D3DRENDERSTATE_ZWRITEENABLE] = 1;
-    renderStates_[D3DRENDERSTATE_SRCBLEND] = D3DBLEND_ONE;
-    renderStates_[D3DRENDERSTATE_DESTBLEND] = D3DBLEND_ZERO;
-    renderStates_[D3DRENDERSTATE_CULLMODE] = D3DCULL_CCW;
-    renderStates_[D3DRENDERSTATE_ZFUNC] = 4;  // less or equal
-    renderStates_[D3DRENDERSTATE_LIGHTING] = 1;
-    stageStates_[0][D3DTSS_COLOROP] = D3DTOP_MODULATE;
-    stageStates_[0][D3DTSS_ALPHAOP] = D3DTOP_SELECTARG1;
-    for (DWORD s = 0; s < kStages; ++s) {
-        if (s > 0)
-            stageStates_[s][D3DTSS_COLOROP] = D3DTOP_DISABLE;
-        if (s > 0)
-            stageStates_[s][D3DTSS_ALPHAOP] = D3DTOP_DISABLE;
-        stageStates_[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        stageStates_[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        stageStates_[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        stageStates_[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        stageStates_[s][D3DTSS_ADDRESS] = D3DTADDRESS_WRAP;
-        stageStates_[s][D3DTSS_MAGFILTER] = D3DTFG_POINT;
-        stageStates_[s][D3DTSS_MINFILTER] = D3DTFN_POINT;
+    // The defaults a freshly created device starts with: depth testing is on when the render
+    // target has a z-buffer attached.
+    bool hasDepth = false;
+    if (auto* target = dynamic_cast<MemorySurface*>(renderTarget)) {
+        for (IDirectDrawSurface7* attached : target->Attached()) {
+            auto* surface = dynamic_cast<MemorySurface*>(attached);
+            hasDepth = hasDepth || (surface && (surface->Caps().dwCaps & DDSCAPS_ZBUFFER));
+        }
     }
+    FillDefaultRenderStates(renderStates_, hasDepth);
+    for (DWORD s = 0; s < kStages; ++s) FillDefaultStageStates(stageStates_[s], s);
     for (D3DMATRIX& m : transforms_) m = Identity();
     if (auto* target = dynamic_cast<MemorySurface*>(renderTarget)) {
         viewport_.dwWidth = target->Width();
@@ -229,6 +219,8 @@ HRESULT FakeDirect3DDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD f
         return hr;
     if (rectCount > 0 && !rects)
         return DDERR_INVALIDPARAMS;
+    if (TargetLost())
+        return DDERR_SURFACELOST;
     return D3D_OK;
 }
 
@@ -238,6 +230,8 @@ HRESULT FakeDirect3DDevice::BeginScene() {
         return hr;
     if (inScene_)
         return D3DERR_SCENE_IN_SCENE;
+    if (TargetLost())
+        return DDERR_SURFACELOST;
     inScene_ = true;
     return D3D_OK;
 }
@@ -282,24 +276,39 @@ HRESULT FakeDirect3DDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fv
     draw.vertexCount = vertexCount;
     draw.indexCount = indexCount;
     draw.indexed = true;
-    if (!indices || indexCount == 0)
-        return DDERR_INVALIDPARAMS;
-    // An index past the vertices would make a real device read outside the caller's array.
-    for (DWORD i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount)
-            return DDERR_INVALIDPARAMS;
-    }
     return RecordDraw(std::move(draw), vertices, indices);
+}
+
+bool FakeDirect3DDevice::TargetLost() const {
+    // Asked without a log line: the device looks at its target, the caller did not.
+    auto* target = dynamic_cast<MemorySurface*>(renderTarget_);
+    return target && target->MemorySurface::IsLost() != DD_OK;
 }
 
 HRESULT FakeDirect3DDevice::RecordDraw(FakeDraw draw, const void* vertices,
                                        const uint16_t* indices) {
-    if (!vertices || draw.vertexCount == 0 || !ValidFvf(draw.fvf))
-        return DDERR_INVALIDPARAMS;
+    // The checks and their order are the device contract's (DirectDraw.h).
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    draw.vertices.assign(bytes, bytes + static_cast<size_t>(draw.vertexCount) * kVertexBytes);
+    if (TargetLost())
+        return DDERR_SURFACELOST;
+    if (!ValidFvf(draw.fvf) || !ValidPrimitive(draw.type))
+        return DDERR_INVALIDPARAMS;
+    if (draw.indexed) {
+        if (!indices && draw.indexCount > 0)
+            return DDERR_INVALIDPARAMS;
+        for (DWORD i = 0; i < draw.indexCount; ++i) {
+            if (indices[i] >= draw.vertexCount)
+                return DDERR_INVALIDPARAMS;
+        }
+    }
+    if (draw.vertexCount > 0 && !vertices)
+        return DDERR_INVALIDPARAMS;
+    // A draw of nothing succeeds and is kept: a molecule without bonds still makes its call.
+    if (draw.vertexCount > 0) {
+        const auto* bytes = static_cast<const uint8_t*>(vertices);
+        draw.vertices.assign(bytes, bytes + static_cast<size_t>(draw.vertexCount) * kVertexBytes);
+    }
     if (indices)
         draw.indices.assign(indices, indices + draw.indexCount);
     draw.texture = texture_;

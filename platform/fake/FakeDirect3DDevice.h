@@ -53,9 +53,8 @@ class FakeDirect3DDevice : public IDirect3DDevice7 {
                   DWORD stencil) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    // Only draws that succeed are kept in Draws(); every call is in the log. A draw outside
-    // BeginScene/EndScene fails with D3DERR_SCENE_NOT_IN_SCENE, an index past the vertices or
-    // an unknown vertex format with DDERR_INVALIDPARAMS.
+    // Only draws that succeed are kept in Draws() (a draw of nothing too); every call is in the
+    // log. What they refuse is the device contract's, in DirectDraw.h.
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
                           DWORD flags) override;
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
@@ -80,6 +79,7 @@ class FakeDirect3DDevice : public IDirect3DDevice7 {
 
   private:
     HRESULT Record(const char* method, const std::string& arguments);
+    bool TargetLost() const;
     HRESULT RecordDraw(FakeDraw draw, const void* vertices, const uint16_t* indices);
 
     FakeGraphicsSystem& system_;

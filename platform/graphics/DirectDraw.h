@@ -1,4 +1,8 @@
-// The display and 3D device interfaces the render engine draws through. Two implementations
+// The display and 3D device interfaces the render engine draws through. They keep the shape of
+// the DirectDraw 7 and Direct3D 7 calls on purpose: the render code is written against those
+// names, arguments and results (surface caps, SURFACELOST, WASSTILLDRAWING, render states by
+// number), so it reads like the display code it describes and needs no translation layer of its
+// own. Only what that code calls is here, not the whole of either API. Two implementations
 // exist: the real one over Qt and OpenGL (platform/qt) and a recording fake (platform/fake).
 // Objects are released with Release(), which deletes them; a surface created by another
 // (an attached back buffer) is owned by its creator and its Release() only drops the handle.
@@ -88,6 +92,26 @@ protected:
     virtual ~IDirect3D7() = default;
 };
 
+// The device contract: what every implementation (the GL device and the fake) does alike, and
+// what tests against the fake may therefore rely on for the real program.
+// - A new device holds the default states of DeviceDefaults.h; ZENABLE is D3DZB_TRUE exactly
+//   when a z-buffer was attached to the render target before the device was made.
+// - SetRenderState stores any value of a state below kRenderStateCount and GetRenderState
+//   gives it back unchanged; a state past that, or a null value pointer, is DDERR_INVALIDPARAMS.
+// - BeginScene inside a scene is D3DERR_SCENE_IN_SCENE, EndScene outside one
+//   D3DERR_SCENE_NOT_IN_SCENE. A lost render target makes BeginScene, Clear and the draws
+//   DDERR_SURFACELOST; EndScene still closes a scene that was begun.
+// - A draw is checked in this order, and a refused draw draws nothing:
+//   outside a scene D3DERR_SCENE_NOT_IN_SCENE; render target lost DDERR_SURFACELOST; a vertex
+//   format other than D3DFVF_VERTEX and D3DFVF_LVERTEX, or an unknown primitive type,
+//   DDERR_INVALIDPARAMS; indexed: a null index array with a count, or any index at or past
+//   vertexCount, DDERR_INVALIDPARAMS (a caller fault: it would read outside the vertices).
+//   Then a draw of nothing (0 vertices, or an indexed draw with 0 indices) succeeds with
+//   D3D_OK whatever the pointers, since a molecule without bonds still draws its empty list;
+//   with vertices, a null vertex pointer is DDERR_INVALIDPARAMS.
+// The fake is stricter than this nowhere in the results above: a caller fault is refused by
+// both, so a refusal seen in a test is one the real program would meet. What the fake adds
+// for tests is its log and the failures it injects on request.
 class IDirect3DDevice7 {
 public:
     virtual void Release() = 0;

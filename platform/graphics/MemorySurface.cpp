@@ -58,7 +58,12 @@ MemorySurface::MemorySurface(DWORD width, DWORD height, DWORD bitDepth, DDSCAPS2
     format_ = RgbPixelFormat(bitDepth_);
     // Rows start on 4-byte boundaries, as display memory does.
     pitch_ = static_cast<int32_t>((width_ * BytesPerPixel() + 3) & ~3u);
-    pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
+    // The pixels are made when first written or locked (see EnsurePixels).
+}
+
+void MemorySurface::EnsurePixels() {
+    if (pixels_.empty() && pitch_ > 0)
+        pixels_.assign(static_cast<size_t>(pitch_) * height_, 0);
 }
 
 MemorySurface::~MemorySurface() {
@@ -112,7 +117,9 @@ uint32_t MemorySurface::PixelAt(DWORD x, DWORD y) const {
 }
 
 void MemorySurface::SetPixelAt(DWORD x, DWORD y, uint32_t value) {
-    if (pixels_.empty() || x >= width_ || y >= height_) return;
+    if (x >= width_ || y >= height_) return;
+    EnsurePixels();
+    if (pixels_.empty()) return;
     uint8_t* p = pixels_.data() + static_cast<size_t>(y) * pitch_ + x * BytesPerPixel();
     if (bitDepth_ == 16) {
         const uint16_t v = static_cast<uint16_t>(value);
@@ -138,13 +145,14 @@ HRESULT MemorySurface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 HRESULT MemorySurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD /*flags*/) {
     if (!desc) return DDERR_INVALIDPARAMS;
     if (lost_) return DDERR_SURFACELOST;
-    if (pixels_.empty()) return DDERR_UNSUPPORTED;
+    if (!HoldsPixels()) return DDERR_UNSUPPORTED;
     if (locked_) return DDERR_SURFACEBUSY;
     RECT r = rect ? *rect : WholeSurface(*this);
     if (r.left < 0 || r.top < 0 || r.right > static_cast<int32_t>(width_) ||
         r.bottom > static_cast<int32_t>(height_) || r.left >= r.right || r.top >= r.bottom) {
         return DDERR_INVALIDPARAMS;
     }
+    EnsurePixels();
     GetSurfaceDesc(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
     desc->lpSurface = pixels_.data() + static_cast<size_t>(r.top) * pitch_ +
@@ -163,9 +171,10 @@ HRESULT MemorySurface::Unlock(RECT* /*rect*/) {
 HRESULT MemorySurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* srcRect,
                                DWORD flags) {
     auto* src = dynamic_cast<MemorySurface*>(source);
-    if (!src || pixels_.empty() || src->pixels_.empty()) return DDERR_INVALIDPARAMS;
+    if (!src || !HoldsPixels() || !src->HoldsPixels()) return DDERR_INVALIDPARAMS;
     if (lost_ || src->lost_) return DDERR_SURFACELOST;
     if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
+    EnsurePixels();
     RECT r = srcRect ? *srcRect : WholeSurface(*src);
     if (!ClipToSurface(r, src->width_, src->height_)) return DD_OK;
     const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->hasColorKey_;
@@ -188,9 +197,10 @@ HRESULT MemorySurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RE
 HRESULT MemorySurface::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* srcRect,
                            DWORD /*flags*/, DDBLTFX* /*fx*/) {
     auto* src = dynamic_cast<MemorySurface*>(source);
-    if (!src || pixels_.empty() || src->pixels_.empty()) return DDERR_INVALIDPARAMS;
+    if (!src || !HoldsPixels() || !src->HoldsPixels()) return DDERR_INVALIDPARAMS;
     if (lost_ || src->lost_) return DDERR_SURFACELOST;
     if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
+    EnsurePixels();
     const RECT d = destRect ? *destRect : WholeSurface(*this);
     RECT s = srcRect ? *srcRect : WholeSurface(*src);
     if (d.left >= d.right || d.top >= d.bottom || s.left >= s.right || s.top >= s.bottom) {

@@ -3,6 +3,7 @@
 // key, lost state. The real system derives its GPU-mirrored surfaces from it; the fake uses it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +37,14 @@ public:
     DWORD BytesPerPixel() const { return bitDepth_ / 8; }
     int32_t Pitch() const { return pitch_; }
     const DDSCAPS2& Caps() const { return caps_; }
-    uint8_t* Pixels() { return pixels_.data(); }
-    const uint8_t* Pixels() const { return pixels_.data(); }
+    // The pixel memory, made (all zero) on first use: a surface nothing draws into or reads,
+    // such as the primary of a window (presented from the GPU), costs none.
+    uint8_t* Pixels() {
+        EnsurePixels();
+        return pixels_.data();
+    }
+    // Bytes of pixel memory held so far.
+    size_t PixelMemoryBytes() const { return pixels_.size(); }
     // The pixel value at (x, y) in the surface's own format; 0 outside the surface.
     uint32_t PixelAt(DWORD x, DWORD y) const;
     void SetPixelAt(DWORD x, DWORD y, uint32_t value);
@@ -63,6 +70,9 @@ public:
 
 protected:
     ~MemorySurface() override;
+    // A colour surface; a z-buffer keeps no pixels.
+    bool HoldsPixels() const { return pitch_ > 0; }
+    void EnsurePixels();
     // Called after the pixels changed through this class (not through Lock: that is Unlock).
     virtual void PixelsChanged() { ++generation_; }
 

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
+#include "platform/graphics/DeviceDefaults.h"
 #include "platform/graphics/GraphicsTypes.h"
 
 class GlTextureSurface;
 
-// Device states that the shared header does not name but a caller may still pass.
-constexpr DWORD kRenderStateFogDensity = 38;
+// Device state values that the shared header does not name but a caller may still pass.
 constexpr DWORD kFogExp = 1;
 constexpr DWORD kFogExp2 = 2;
-constexpr DWORD kCmpLessEqual = 4;  // D3DCMP_LESSEQUAL, the default depth test
 constexpr DWORD kTextureAddressMirror = 2;
 
 struct DeviceState {
@@ -32,8 +31,8 @@ struct DeviceState {
     bool hasDepth = false;  // the render target has a z-buffer
 };
 
-// A fresh device on a target of width x height: identity transforms, a viewport covering the
-// target, depth testing on exactly when there is a z-buffer, counter-clockwise culling.
+// A fresh device on a target of width x height: the shared default states (depth testing on
+// exactly when there is a z-buffer), identity transforms, a viewport covering the target.
 DeviceState DefaultDeviceState(DWORD width, DWORD height, bool hasDepth);
 // The light a device enables when LightEnable names an index that was never set: white,
 // directional, pointing along +z.

@@ -121,7 +121,8 @@ void GlContext::MarkLost() {
     for (MemorySurface* s : surfaces_) s->SetLost(true);
 }
 
-void GlContext::SimulateLoss() {
+void GlContext::SimulateLoss(int failingRecoveries) {
+    failingRecoveries_ = failingRecoveries;
     FlushPending();
     MarkLost();
     DestroyNative();
@@ -132,6 +133,10 @@ bool GlContext::Recover() {
         return true;
     if (!surface_)
         return false;
+    if (failingRecoveries_ > 0) {
+        --failingRecoveries_;
+        return false;
+    }
     DestroyNative();
     if (!MakeNative())
         return false;
@@ -225,7 +230,7 @@ bool GlContext::Attach() {
         // Only a detached context can be pulled; a held one must be released first.
         if (native_->thread() != nullptr)
             return false;
-        native_->moveToThread(here);
+        MoveNative(here);
     }
     return EnsureCurrent();
 }
@@ -235,5 +240,16 @@ void GlContext::MoveToThread(QThread* thread) {
         return;
     DoneCurrent();
     if (native_->thread() == QThread::currentThread())
-        native_->moveToThread(thread);
+        MoveNative(thread);
+}
+
+void GlContext::MoveNative(QThread* thread) {
+    // The context's group goes with it. Qt deletes a group at once when its last context is
+    // destroyed on the group's own thread, and otherwise leaves it to that thread's event
+    // loop; a group left behind on a loop thread that has no event loop (or has ended) would
+    // never be deleted.
+    QOpenGLContextGroup* group = native_->shareGroup();
+    native_->moveToThread(thread);
+    if (group && (group->thread() == QThread::currentThread() || group->thread() == nullptr))
+        group->moveToThread(thread);
 }

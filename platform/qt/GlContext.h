@@ -40,8 +40,10 @@ protected:
 
 class GlContext final : public IGraphicsContext {
 public:
-    // Fixed-function GL needs a compatibility context; without DeprecatedFunctions Mesa hands
-    // out a core one (see the platform notes).
+    // Fixed-function GL needs a compatibility context. Asking for a 3.0 or later version alone
+    // is not enough: without QSurfaceFormat::DeprecatedFunctions Mesa hands out a forward-
+    // compatible core context, in which glBegin, the matrix stack and the fixed lights do not
+    // exist.
     static QSurfaceFormat SurfaceFormat();
 
     GlContext() = default;
@@ -68,8 +70,9 @@ public:
     bool IsLost() const { return lost_; }
     // The context is gone: every surface reports lost until it is restored.
     void MarkLost();
-    // Destroys the native context as a driver reset would (tests use it).
-    void SimulateLoss();
+    // Destroys the native context as a driver reset would (tests use it); the next
+    // failingRecoveries recoveries fail, as while a device is still being reset.
+    void SimulateLoss(int failingRecoveries = 0);
     // After a loss: a new native context on the calling thread. Surfaces call it on Restore.
     bool Recover();
 
@@ -108,6 +111,8 @@ public:
 private:
     bool MakeNative();
     void DestroyNative();
+    // Gives the native context and its group to thread (null: to none, for pulling).
+    void MoveNative(QThread* thread);
 
     QOpenGLContext* native_ = nullptr;
     QOffscreenSurface* offscreen_ = nullptr;
@@ -116,6 +121,7 @@ private:
     GlFunctions* gl_ = nullptr;
     bool firstVertexProvokes_ = false;
     bool lost_ = false;
+    int failingRecoveries_ = 0;
     uint64_t generation_ = 0;
     IPendingDraws* pending_ = nullptr;
     const void* stateOwner_ = nullptr;

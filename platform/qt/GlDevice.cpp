@@ -291,19 +291,17 @@ HRESULT GlDevice::EndScene() {
 
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
                                 DWORD vertexCount, DWORD /*flags*/) {
-    return Queue(type, fvf, vertices, vertexCount, nullptr, 0);
+    return Queue(type, fvf, vertices, vertexCount, nullptr, 0, false);
 }
 
 HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
                                        DWORD vertexCount, const uint16_t* indices, DWORD indexCount,
                                        DWORD /*flags*/) {
-    if (!indices && indexCount > 0)
-        return DDERR_INVALIDPARAMS;
-    return Queue(type, fvf, vertices, vertexCount, indices, indexCount);
+    return Queue(type, fvf, vertices, vertexCount, indices, indexCount, true);
 }
 
 HRESULT GlDevice::Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
-                        const uint16_t* indices, DWORD indexCount) {
+                        const uint16_t* indices, DWORD indexCount, bool indexed) {
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
     if (!target_)
@@ -315,6 +313,18 @@ HRESULT GlDevice::Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, 
     PrimitiveClass primitiveClass;
     if (!ClassOfPrimitive(type, &primitiveClass))
         return DDERR_INVALIDPARAMS;
+    if (indexed) {
+        if (!indices && indexCount > 0)
+            return DDERR_INVALIDPARAMS;
+        // An index past the vertices is the caller's fault: the whole draw is refused, as the
+        // fake refuses it, rather than drawn in part.
+        for (DWORD i = 0; i < indexCount; ++i) {
+            if (indices[i] >= vertexCount)
+                return DDERR_INVALIDPARAMS;
+        }
+        if (indexCount == 0)
+            return D3D_OK;
+    }
     if (vertexCount == 0)
         return D3D_OK;
     if (!vertices)

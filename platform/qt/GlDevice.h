@@ -55,7 +55,7 @@ private:
     // (true: the fog coordinate array is on for this draw).
     bool PrepareFog(GlFunctions& gl);
     HRESULT Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, DWORD vertexCount,
-                  const uint16_t* indices, DWORD indexCount);
+                  const uint16_t* indices, DWORD indexCount, bool indexed);
 
     std::shared_ptr<GlContext> context_;
     GlRenderTarget* target_;

@@ -20,15 +20,22 @@ bool Has(DWORD value, DWORD bits) {
 }  // namespace
 
 QtDirectDraw::QtDirectDraw(QScreen* screen, const GlRendererInfo& renderer)
-    : screen_(screen), renderer_(renderer), context_(std::make_shared<GlContext>()) {}
+    : screen_(screen),
+      renderer_(renderer),
+      context_(std::make_shared<GlContext>()),
+      desktopDepth_(ScreenDepth()) {}
 
 QtDirectDraw::~QtDirectDraw() = default;
 
-DWORD QtDirectDraw::DesktopDepth() const {
+DWORD QtDirectDraw::ScreenDepth() const {
     const int depth = screen_ ? screen_->depth() : 32;
     if (depth > 16)
         return 32;
     return static_cast<DWORD>(depth);
+}
+
+DWORD QtDirectDraw::DesktopDepth() const {
+    return desktopDepth_;
 }
 
 DWORD QtDirectDraw::DisplayDepth() const {
@@ -60,6 +67,9 @@ HRESULT QtDirectDraw::SetCooperativeLevel(IPlatformWindow* window, DWORD flags) 
     window_ = window;
     qtWindow_ = dynamic_cast<QtPlatformWindow*>(window);
     cooperativeFlags_ = flags;
+    // Set-up runs on the window thread, the only one that may ask the screen; textures made
+    // later on the loop thread take the depth from here.
+    desktopDepth_ = ScreenDepth();
     if (!exclusive)
         modeSet_ = false;
     return DD_OK;

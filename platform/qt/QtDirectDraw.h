@@ -35,11 +35,15 @@ public:
     // The bits per pixel surfaces get when they name none: the mode's in full screen, the
     // desktop's otherwise.
     DWORD DisplayDepth() const;
-    // The desktop's depth as a display driver would state it (24-bit visuals are 32 bpp).
+    // The desktop's depth as a display driver would state it (24-bit visuals are 32 bpp), as
+    // it was when the cooperative level was set: QScreen belongs to the window thread, and
+    // surfaces are also made on the loop thread.
     DWORD DesktopDepth() const;
 
 private:
     ~QtDirectDraw();
+    // Asks the screen: window thread only.
+    DWORD ScreenDepth() const;
     HRESULT CreatePrimary(const DDSURFACEDESC2& desc, IDirectDrawSurface7** surface);
     bool EnsureContext();
 
@@ -53,4 +57,5 @@ private:
     DWORD modeWidth_ = 0;
     DWORD modeHeight_ = 0;
     DWORD modeDepth_ = 0;
+    DWORD desktopDepth_;
 };

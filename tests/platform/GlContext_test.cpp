@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QThread>
 #include <thread>
 
 #include "GlTestRig.h"
@@ -37,6 +40,33 @@ TEST(GlContext, AnotherThreadDrawsAfterAttachAndHandsBack) {
     EXPECT_EQ(seen, 0x00FF00u);
     ASSERT_TRUE(context.Attach());
     EXPECT_EQ(rig.Pixel(5, 5), 0x00FF00u);
+}
+
+// A lost context is made again by whichever thread restores the surfaces: the loop thread.
+// Its context group must come back with it, or destroying the context on the window thread
+// leaves the group to the loop thread's event loop, which does not exist: it is never deleted.
+TEST(GlContext, ContextMadeAgainOnTheLoopThreadIsDeletedWithItsGroup) {
+    QPointer<QOpenGLContextGroup> group;
+    {
+        GlTestRig rig;
+        ASSERT_TRUE(rig.ok) << rig.error;
+        GlContext& context = dynamic_cast<QtDirectDraw*>(rig.directDraw)->Context();
+        context.Detach();
+        bool restored = false;
+        std::thread loop([&] {
+            context.Attach();
+            context.SimulateLoss();
+            restored = rig.backBuffer->Restore() == DD_OK;
+            context.Detach();
+        });
+        loop.join();
+        ASSERT_TRUE(restored);
+        ASSERT_TRUE(context.Attach());
+        group = context.Native()->shareGroup();
+        ASSERT_FALSE(group.isNull());
+        EXPECT_EQ(group->thread(), QThread::currentThread());
+    }
+    EXPECT_TRUE(group.isNull()) << "the context group outlived its context";
 }
 
 TEST(GlContext, AHeldContextCannotBeTakenByAnotherThread) {

@@ -35,39 +35,6 @@ protected:
     IDirect3DDevice7* device = nullptr;
 };
 
-TEST_F(GlDeviceTest, FreshDeviceReportsTheUsualDefaults) {
-    struct Expect {
-        D3DRENDERSTATETYPE state;
-        DWORD value;
-    };
-    GlTestRig fresh;
-    ASSERT_TRUE(fresh.ok);
-    for (const Expect& e :
-         {Expect{D3DRENDERSTATE_CULLMODE, D3DCULL_CCW}, Expect{D3DRENDERSTATE_ZENABLE, D3DZB_TRUE},
-          Expect{D3DRENDERSTATE_LIGHTING, 1}, Expect{D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD},
-          Expect{D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID}, Expect{D3DRENDERSTATE_ZWRITEENABLE, 1},
-          Expect{D3DRENDERSTATE_ALPHABLENDENABLE, 0},
-          Expect{D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO}}) {
-        DWORD value = 12345;
-        EXPECT_EQ(fresh.device->GetRenderState(e.state, &value), D3D_OK);
-        EXPECT_EQ(value, e.value) << "state " << e.state;
-    }
-    GlTestRig noDepth(RigOptions{64, 64, 32, true, 0});
-    ASSERT_TRUE(noDepth.ok);
-    DWORD z = 7;
-    noDepth.device->GetRenderState(D3DRENDERSTATE_ZENABLE, &z);
-    EXPECT_EQ(z, D3DZB_FALSE);
-}
-
-TEST_F(GlDeviceTest, GetRenderStateReturnsWhatWasSet) {
-    device->SetRenderState(D3DRENDERSTATE_FOGEND, Bits(42.5f));
-    DWORD value = 0;
-    device->GetRenderState(D3DRENDERSTATE_FOGEND, &value);
-    EXPECT_EQ(value, Bits(42.5f));
-    EXPECT_EQ(device->GetRenderState(static_cast<D3DRENDERSTATETYPE>(kRenderStateCount), &value),
-              DDERR_INVALIDPARAMS);
-}
-
 TEST_F(GlDeviceTest, TopOfClipSpaceIsTheTopRowOfTheBackBuffer) {
     rig.ClearTo(0x000000);
     device->BeginScene();
@@ -415,18 +382,6 @@ TEST_F(GlDeviceTest, ManySmallDrawsWithOneStateBecomeOneGlDraw) {
     for (int i = 0; i < 100; ++i) DrawLit(device, lines, D3DPT_LINELIST);
     device->EndScene();
     EXPECT_EQ(gl->GlDrawCalls() - before, 2u);  // the strips, then the lines
-}
-
-TEST_F(GlDeviceTest, DrawsOutsideASceneAreRefused) {
-    const auto quad = LitQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFF);
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_LVERTEX, quad.data(), 4, 0),
-              D3DERR_SCENE_NOT_IN_SCENE);
-    EXPECT_EQ(device->BeginScene(), D3D_OK);
-    EXPECT_EQ(device->BeginScene(), D3DERR_SCENE_IN_SCENE);
-    EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x4, quad.data(), 4, 0),
-              DDERR_INVALIDPARAMS);
-    EXPECT_EQ(device->EndScene(), D3D_OK);
-    EXPECT_EQ(device->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
 }
 
 }  // namespace

@@ -61,8 +61,9 @@ TEST(PrimitiveBatch, ConsecutiveDrawsShareOneListWithOffsetIndices) {
 TEST(PrimitiveBatch, IndicesPastTheVerticesDropOnlyTheirPrimitive) {
     PrimitiveBatch batch;
     const auto v = Vertices(3);
-    const uint16_t indices[] = {0, 1, 1, 7, 2, 0, 65535, 2};
-    batch.Append(D3DPT_LINELIST, D3DFVF_LVERTEX, v.data(), 3, indices, 8);
+    // 3 is the first index past the three vertices.
+    const uint16_t indices[] = {0, 1, 1, 3, 1, 7, 2, 0, 65535, 2};
+    batch.Append(D3DPT_LINELIST, D3DFVF_LVERTEX, v.data(), 3, indices, 10);
     EXPECT_EQ(batch.Indices(), (std::vector<uint32_t>{0, 1, 2, 0}));
 }
 

@@ -16,6 +16,7 @@
 
 #include "GlTestRig.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/graphics/MemorySurface.h"
 #include "platform/qt/GlContext.h"
 
 namespace {
@@ -158,6 +159,27 @@ TEST(QtDirectDraw, WindowPresentShowsTheBackBufferTheRightWayUp) {
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(shot.pixelColor(100, 10).rgb() & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(shot.pixelColor(100, 90).rgb() & 0xFFFFFF, 0x0000FFu);
+}
+
+// The window's primary is screen-sized (33 MB at 4K) but presented from the GPU: its CPU
+// pixels exist only once something locks it.
+TEST(QtDirectDraw, WindowPrimaryKeepsNoPixelsUntilSomethingReadsThem) {
+    GlTestRig rig;
+    ASSERT_TRUE(rig.ok) << rig.error;
+    rig.window->show();
+    rig.ClearTo(0xFF0000);
+    RECT dest{0, 0, 64, 64};
+    ASSERT_EQ(rig.primary->Blt(&dest, rig.backBuffer, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    auto* primary = dynamic_cast<MemorySurface*>(rig.primary);
+    ASSERT_NE(primary, nullptr);
+    EXPECT_GT(primary->Width() * primary->Height(), 64u * 64u);  // the screen's size
+    EXPECT_EQ(primary->PixelMemoryBytes(), 0u);
+
+    DDSURFACEDESC2 desc;
+    ASSERT_EQ(rig.primary->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
+    EXPECT_EQ(primary->PixelMemoryBytes(), static_cast<size_t>(desc.lPitch) * primary->Height());
+    EXPECT_EQ(*static_cast<const uint32_t*>(desc.lpSurface), 0u);  // all zero, as before
+    rig.primary->Unlock(nullptr);
 }
 
 TEST(QtDirectDraw, LostContextReportsSurfaceLostUntilRestored) {

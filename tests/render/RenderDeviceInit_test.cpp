@@ -242,6 +242,37 @@ TEST_F(RenderDeviceInit, UsesTheSelectedDriverAndDevice) {
     device.Shutdown();
 }
 
+// Records past the filled part keep what an earlier enumeration left there: two drivers of two
+// devices each are enumerated first, then one driver of one device.
+TEST_F(RenderDeviceInit, SelectionPastTheFilledRecordsFailsWithoutTouchingTheDisplay) {
+    struct Case {
+        const char* name;
+        int driver;
+        int device;
+    };
+    for (const Case& c : {Case{"driver past the count", 1, 0}, Case{"device past the count", 0, 1},
+                          Case{"negative driver", -1, 0}, Case{"negative device", 0, -1}}) {
+        SCOPED_TRACE(c.name);
+        FakeDriverProfile two = FakeDefaultDriver();
+        two.devices = {FakeHalDevice(), FakeHalDevice("TnL")};
+        Enumerate({two, two});
+        Enumerate();
+        ASSERT_EQ(DisplayDriverCount, 1);
+        ASSERT_EQ(DisplayDrivers[0].deviceCount, 1);
+        SelectedDriver = c.driver;
+        SelectedDevice = c.device;
+        FakeWindow window{640, 480, POINT{100, 50}};
+
+        CRenderDevice device(fake());
+        EXPECT_FALSE(device.Init(&window, 640, 480, 16, false));
+        ASSERT_EQ(window.MessageBoxes().size(), 1u);
+        EXPECT_EQ(window.MessageBoxes()[0].text, kInitFailed);
+        EXPECT_TRUE(fake().Log().LinesOf({"DirectDrawCreateEx"}).empty());
+        device.Shutdown();
+    }
+    SelectedDriver = SelectedDevice = 0;
+}
+
 TEST_F(RenderDeviceInit, ShutdownReleasesInOrder) {
     for (bool windowed : {false, true}) {
         SCOPED_TRACE(windowed ? "window" : "full screen");
