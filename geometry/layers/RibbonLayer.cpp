@@ -64,6 +64,9 @@ CRibbonLayer::CRibbonLayer(const CMolecule& molecule, RibbonKind kind)
 void CRibbonLayer::Prepare(float width, float step) {
     if (prepared_ && width == preparedWidth_ && step == preparedStep_)
         return;
+    prepared_ = true;
+    preparedWidth_ = width;
+    preparedStep_ = step;
     quads_.clear();
     for (Element& e : elements_) {
         e.firstQuad = quads_.size() / 4;
@@ -71,16 +74,12 @@ void CRibbonLayer::Prepare(float width, float step) {
         if (!e.hasCurve)
             continue;
         const Vec3 axis = Vec3Normalize(Vec3Sub(e.lastPosition, e.firstPosition));
-        BuildQuads(e, axis, Vec3Scale(axis, width));
+        BuildQuads(e, axis, Vec3Scale(axis, width), step);
     }
-    prepared_ = true;
-    preparedWidth_ = width;
-    preparedStep_ = step;
 }
 
-void CRibbonLayer::BuildQuads(Element& e, const Vec3& axis, const Vec3& w) {
+void CRibbonLayer::BuildQuads(Element& e, const Vec3& axis, const Vec3& w, float step) {
     const auto pos = [this](int32_t k) { return layers::CAlphaAtom(molecule_, k)->position; };
-    const float step = preparedStep_;
     Vec3 h;
     bool havePoint = false;
     for (int32_t i = e.first; i < e.last; ++i) {

@@ -63,7 +63,8 @@ private:
     };
     // Builds every element's quads when width or step differ from those last built.
     void Prepare(float width, float step);
-    void BuildQuads(Element& element, const Vec3& axis, const Vec3& w);
+    // step: a usable one (above 0), so the segment loop ends.
+    void BuildQuads(Element& element, const Vec3& axis, const Vec3& w, float step);
 
     const CMolecule& molecule_;
     RibbonKind kind_;

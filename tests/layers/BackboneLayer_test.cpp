@@ -20,7 +20,8 @@ protected:
         fixtures::MoleculeMaker m;
         int serial = 1;
         for (int r : residues)
-            m.CAlpha(serial++, r, {static_cast<float>(r), 0, 0}, 0x00000100u * static_cast<uint32_t>(r));
+            m.CAlpha(serial++, r, {static_cast<float>(r), 0, 0},
+                     0x00000100u * static_cast<uint32_t>(r));
         CMoleculeLayers layers(m.molecule, device());
         layers.DrawBackbone();
         std::vector<std::pair<int, int>> lines;

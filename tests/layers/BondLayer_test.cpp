@@ -25,8 +25,8 @@ TEST_F(BondLayerTest, OneFrameOfBondsAndCrosses) {
     m.Atom(1, {0, 0, 0}, 0x00FF0000);
     m.Atom(2, {1, 0, 0}, 0x0000FF00);
     m.Atom(3, {0, 1, 0}, 0x000000FF);
-    m.Atom(4, {5, 5, 5}, 0x00ABCDEF, -1);   // unbonded: a cross
-    m.Atom(6, {2, 2, 2}, 0x00101010);       // named only as a partner: nothing of its own
+    m.Atom(4, {5, 5, 5}, 0x00ABCDEF, -1);  // unbonded: a cross
+    m.Atom(6, {2, 2, 2}, 0x00101010);      // named only as a partner: nothing of its own
     m.Bond(1, 2);
     m.Bond(1, 3);
     m.Atom(7, {3, 0, 0}, 0x00202020);
@@ -74,10 +74,10 @@ TEST_F(BondLayerTest, PartnersNamingNoAtomAreSkipped) {
     m.Atom(2, {1, 0, 0});
     m.Atom(4, {2, 0, 0});  // slot 3 stays empty
     AtomRecord& a = m.molecule.atoms[1];
-    a.bonds[0] = 3;          // an empty slot
-    a.bonds[1] = 1000000;    // beyond the slots
+    a.bonds[0] = 3;        // an empty slot
+    a.bonds[1] = 1000000;  // beyond the slots
     a.bonds[2] = 2;
-    a.bonds[3] = -7;         // no serial at all
+    a.bonds[3] = -7;  // no serial at all
     a.bondCount = 4;
     AtomRecord& b = m.molecule.atoms[4];
     b.bonds[0] = 3;  // nothing valid at all: the atom gives no vertex either
@@ -158,18 +158,20 @@ TEST_P(BondLayerSplit, EveryBondIsDrawnOnceWithinSixteenBitRuns) {
     EXPECT_EQ(log().Count("DrawIndexedPrimitive"), static_cast<int>(c.runVertices.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BondLayerSplit,
-    ::testing::Values(
-        // 32,768 pairs fill one run exactly; one more pair opens a second.
-        SplitCase{"PairsFillingOneRun", 1, 32768, {65536}},
-        SplitCase{"OnePairMore", 1, 32769, {65536, 2}},
-        // Groups of five do not divide 65,536: a run ends one vertex short rather than part
-        // an atom from its partners.
-        SplitCase{"GroupsOfFive", 4, 13108, {65535, 5}},
-        // Several hundred thousand atoms.
-        SplitCase{"HugeMolecule", 1, 200000,
-                  {65536, 65536, 65536, 65536, 65536, 65536, 400000 - 6 * 65536}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BondLayerSplit,
+                         ::testing::Values(
+                             // 32,768 pairs fill one run exactly; one more pair opens a second.
+                             SplitCase{"PairsFillingOneRun", 1, 32768, {65536}},
+                             SplitCase{"OnePairMore", 1, 32769, {65536, 2}},
+                             // Groups of five do not divide 65,536: a run ends one vertex short
+                             // rather than part an atom from its partners.
+                             SplitCase{"GroupsOfFive", 4, 13108, {65535, 5}},
+                             // Several hundred thousand atoms.
+                             SplitCase{
+                                 "HugeMolecule",
+                                 1,
+                                 200000,
+                                 {65536, 65536, 65536, 65536, 65536, 65536, 400000 - 6 * 65536}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

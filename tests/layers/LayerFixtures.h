@@ -41,8 +41,8 @@ protected:
     FakeCallLog& log() { return fake_.Log(); }
     // The calls the layers make on the device, in order.
     std::vector<std::string> LayerCalls() {
-        return fake_.Log().LinesOf({"SetRenderState", "GetRenderState", "SetTexture",
-                                    "SetMaterial", "DrawPrimitive", "DrawIndexedPrimitive"});
+        return fake_.Log().LinesOf({"SetRenderState", "GetRenderState", "SetTexture", "SetMaterial",
+                                    "DrawPrimitive", "DrawIndexedPrimitive"});
     }
     std::vector<std::string> DrawCalls() {
         return fake_.Log().LinesOf({"DrawPrimitive", "DrawIndexedPrimitive"});
@@ -60,8 +60,12 @@ std::vector<Vertex> VerticesOf(const FakeDraw& draw) {
     return v;
 }
 
-inline Vec3 PositionOf(const LitVertex& v) { return Vec3{v.x, v.y, v.z}; }
-inline Vec3 PositionOf(const UnlitVertex& v) { return Vec3{v.x, v.y, v.z}; }
+inline Vec3 PositionOf(const LitVertex& v) {
+    return Vec3{v.x, v.y, v.z};
+}
+inline Vec3 PositionOf(const UnlitVertex& v) {
+    return Vec3{v.x, v.y, v.z};
+}
 
 inline bool Finite(const UnlitVertex& v) {
     for (float f : {v.x, v.y, v.z, v.nx, v.ny, v.nz})

@@ -77,9 +77,9 @@ TEST_F(WaterLayerTest, SquaresFaceTheCameraWhateverTheTurn) {
     // The molecule turned and scaled by 3 and moved in front of a camera that looks along a
     // slant: in the world every square must lie across the viewing direction, side 3.
     const Quat orientation = QuatNormalize(QuatFromAxisAngle(0.9f, Vec3{0.3f, 1.0f, -0.2f}));
-    const Mat4 world = Mat4Multiply(
-        Mat4Multiply(Mat4Translation(Vec3{5, -4, 60}), Mat4Scaling(Vec3{3, 3, 3})),
-        Mat4FromQuat(orientation));
+    const Mat4 world =
+        Mat4Multiply(Mat4Multiply(Mat4Translation(Vec3{5, -4, 60}), Mat4Scaling(Vec3{3, 3, 3})),
+                     Mat4FromQuat(orientation));
     const Vec3 eye{2, 3, -10}, target{5, -4, 60};
     Mat4 view = Mat4LookAt(eye, target, Vec3{0, 1, 0}, 0.0f);
     view._41 = view._42 = view._43 = 0.0f;
@@ -91,8 +91,7 @@ TEST_F(WaterLayerTest, SquaresFaceTheCameraWhateverTheTurn) {
     ASSERT_EQ(d3d().Draws().size(), 1u);
     const auto v = VerticesOf<LitVertex>(d3d().Draws()[0]);
     Vec3 w[4];
-    for (int k = 0; k < 4; ++k)
-        w[k] = Vec3TransformPoint(fixtures::PositionOf(v[k]), world);
+    for (int k = 0; k < 4; ++k) w[k] = Vec3TransformPoint(fixtures::PositionOf(v[k]), world);
     const Vec3 viewDir = Vec3Normalize(Vec3Sub(target, eye));
     const Vec3 across = Vec3Sub(w[2], w[0]);  // along the top edge
     const Vec3 down = Vec3Sub(w[1], w[0]);    // along the left edge
