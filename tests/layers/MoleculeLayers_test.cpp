@@ -47,8 +47,7 @@ TEST_F(MoleculeLayersTest, SampleIsDrawnWhole) {
         if (a.serial == 0)
             continue;
         unbonded += a.bondCount == -1 ? 1 : 0;
-        for (int32_t b : a.bonds)
-            storedBonds += a.bondCount > 0 && b != -1 ? 1 : 0;
+        for (int32_t b : a.bonds) storedBonds += a.bondCount > 0 && b != -1 ? 1 : 0;
     }
     ASSERT_GT(storedBonds, 5000u);
     // Far behind the molecule's centre, looking at it: every element lies in front.
@@ -70,7 +69,7 @@ TEST_F(MoleculeLayersTest, SampleIsDrawnWhole) {
     }
     EXPECT_EQ(bondLines, storedBonds);
     EXPECT_EQ(crosses, unbonded);
-    EXPECT_EQ(lineLists, 1u);  // the backbone
+    EXPECT_EQ(lineLists, 1u);       // the backbone
     EXPECT_GT(stripsUnlit, 1000u);  // ribbon quads
     EXPECT_GE(stripsLit, 6u);       // the tube's six faces, and water squares near the view axis
     EXPECT_EQ(d3d().RenderState(D3DRENDERSTATE_LIGHTING), 1u);
@@ -115,51 +114,63 @@ TEST_P(MoleculeLayersBad, FrameCompletes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoleculeLayersBad,
-    ::testing::Values(
-        BadCase{"NoAtoms", [](fixtures::MoleculeMaker&) {}, NoChange},
-        BadCase{"NoBonds", [](fixtures::MoleculeMaker& m) {
-                    m.Atom(1, {0, 0, 0});
-                    m.Atom(2, {9, 0, 0});
-                }, NoChange},
-        BadCase{"NoCAlphasButSecondaryStructure", [](fixtures::MoleculeMaker& m) {
-                    m.Atom(1, {0, 0, 0});
-                    m.Sheet(0, 0);
-                    m.Helix(0, 3);
-                }, NoChange},
-        BadCase{"NoSecondaryStructureNoWater", [](fixtures::MoleculeMaker& m) {
-                    m.CAlpha(1, 1, {0, 0, 0});
-                    m.CAlpha(2, 2, {1, 0, 0});
-                }, NoChange},
-        BadCase{"EqualCAlphaPositions", [](fixtures::MoleculeMaker& m) {
-                    m.CAlpha(1, 1, {1, 1, 1});
-                    m.CAlpha(2, 2, {1, 1, 1});
-                    m.CAlpha(3, 3, {1, 1, 1});
-                    m.Sheet(0, 2);
-                    m.Helix(0, 1);
-                }, NoChange},
-        BadCase{"HelixSerialZero", [](fixtures::MoleculeMaker& m) {
-                    Ordinary(m);
-                    m.molecule.helices[0].serial = 0;
-                }, NoChange},
-        BadCase{"NaNSettings", Ordinary, [](EngineSettings& s) {
-                    s.MOLECULE_SCALE = Vec3{kNaN, kNaN, kNaN};
-                    s.SHEET_WIDTH = s.HELIX_WIDTH = kNaN;
-                    s.SHEET_STEPS = s.HELIX_STEPS = kNaN;
-                    s.sheetMaterial.colors.diffuse.r = kNaN;
-                }},
-        BadCase{"HugeSettings", Ordinary, [](EngineSettings& s) {
-                    s.MOLECULE_SCALE = Vec3{3e38f, 3e38f, 3e38f};
-                    s.MOLECULE_POS = Vec3{-3e38f, 3e38f, 3e38f};
-                    s.SHEET_WIDTH = s.HELIX_WIDTH = 3e38f;
-                    s.SHEET_STEPS = 3e38f;
-                    s.HELIX_STEPS = 1e-30f;
-                }},
-        BadCase{"NegativeSteps", Ordinary, [](EngineSettings& s) {
-                    s.SHEET_STEPS = -1.0f;
-                    s.HELIX_STEPS = 0.0f;
-                }}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MoleculeLayersBad,
+                         ::testing::Values(BadCase{"NoAtoms", [](fixtures::MoleculeMaker&) {},
+                                                   NoChange},
+                                           BadCase{"NoBonds",
+                                                   [](fixtures::MoleculeMaker& m) {
+                                                       m.Atom(1, {0, 0, 0});
+                                                       m.Atom(2, {9, 0, 0});
+                                                   },
+                                                   NoChange},
+                                           BadCase{"NoCAlphasButSecondaryStructure",
+                                                   [](fixtures::MoleculeMaker& m) {
+                                                       m.Atom(1, {0, 0, 0});
+                                                       m.Sheet(0, 0);
+                                                       m.Helix(0, 3);
+                                                   },
+                                                   NoChange},
+                                           BadCase{"NoSecondaryStructureNoWater",
+                                                   [](fixtures::MoleculeMaker& m) {
+                                                       m.CAlpha(1, 1, {0, 0, 0});
+                                                       m.CAlpha(2, 2, {1, 0, 0});
+                                                   },
+                                                   NoChange},
+                                           BadCase{"EqualCAlphaPositions",
+                                                   [](fixtures::MoleculeMaker& m) {
+                                                       m.CAlpha(1, 1, {1, 1, 1});
+                                                       m.CAlpha(2, 2, {1, 1, 1});
+                                                       m.CAlpha(3, 3, {1, 1, 1});
+                                                       m.Sheet(0, 2);
+                                                       m.Helix(0, 1);
+                                                   },
+                                                   NoChange},
+                                           BadCase{"HelixSerialZero",
+                                                   [](fixtures::MoleculeMaker& m) {
+                                                       Ordinary(m);
+                                                       m.molecule.helices[0].serial = 0;
+                                                   },
+                                                   NoChange},
+                                           BadCase{"NaNSettings", Ordinary,
+                                                   [](EngineSettings& s) {
+                                                       s.MOLECULE_SCALE = Vec3{kNaN, kNaN, kNaN};
+                                                       s.SHEET_WIDTH = s.HELIX_WIDTH = kNaN;
+                                                       s.SHEET_STEPS = s.HELIX_STEPS = kNaN;
+                                                       s.sheetMaterial.colors.diffuse.r = kNaN;
+                                                   }},
+                                           BadCase{"HugeSettings", Ordinary,
+                                                   [](EngineSettings& s) {
+                                                       s.MOLECULE_SCALE = Vec3{3e38f, 3e38f, 3e38f};
+                                                       s.MOLECULE_POS = Vec3{-3e38f, 3e38f, 3e38f};
+                                                       s.SHEET_WIDTH = s.HELIX_WIDTH = 3e38f;
+                                                       s.SHEET_STEPS = 3e38f;
+                                                       s.HELIX_STEPS = 1e-30f;
+                                                   }},
+                                           BadCase{"NegativeSteps", Ordinary,
+                                                   [](EngineSettings& s) {
+                                                       s.SHEET_STEPS = -1.0f;
+                                                       s.HELIX_STEPS = 0.0f;
+                                                   }}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
