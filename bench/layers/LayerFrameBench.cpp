@@ -138,6 +138,8 @@ void BM_MoleculeFrame(benchmark::State& state) {
     CResourceArchive* savedArchive = theArchive;
     theArchive = &archive;
     device.textureDirectory = "Data/Textures/";
+    // As the scene's build does it: the colour key before the first texture.
+    device.LoadTransparentColor("TransCol.bmp");
     EngineSettings settings(dir.path().toStdString() + "/Engine.ini");
     device.ApplyRenderSettings(settings);
     CMolecule molecule;
