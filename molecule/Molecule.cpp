@@ -24,6 +24,28 @@ bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureS
     return true;
 }
 
+void CMolecule::StartEmpty() {
+    title.clear();
+    compound.clear();
+    author.clear();
+    lastError.clear();
+    ClearReadLists();
+    slotCount = 0;
+    hetAtomCount = 0;
+    sheetCount = 0;
+    helixCount = 0;
+    turnCount = 0;
+    cAlphaCount = 0;
+    waterCount = 0;
+    atoms = {};
+    sheets = {};
+    helices = {};
+    turns = {};
+    cAlphas = {};
+    waters = {};
+    waterTexture = nullptr;
+}
+
 void CMolecule::ClearReadLists() {
     // Swapped out rather than cleared, so the lists give their memory back at once.
     atomList = {};

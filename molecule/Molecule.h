@@ -47,8 +47,8 @@ public:
     void AddBond(int32_t a, int32_t b);
     void MarkUnbondedAtoms();
     void ResolveSheetResidues();
+    // Both look the ends up with CCAlphaIndex::FindCAlphaIndex.
     void ResolveHelixResidues();
-    int32_t FindCAlphaIndex(int32_t residueNumber) const;
     void ClearReadLists();
 
     std::string title;
@@ -87,6 +87,8 @@ public:
     std::string lastError;  // why the last ReadPdb failed
 
 private:
+    // Everything a read fills in, back to what a new molecule holds: each read starts afresh.
+    void StartEmpty();
     // The file as blocks in file order; false with error when it cannot be read. Blocks read
     // before a failure stay in blocks.
     bool ReadBlocks(const std::string& path, const PdbReadOptions& options,

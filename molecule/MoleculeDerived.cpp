@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include "config/EngineSettings.h"
 #include "molecule/BondGrid.h"
+#include "molecule/CAlphaIndex.h"
 #include "molecule/Molecule.h"
 
 namespace {
@@ -20,16 +20,6 @@ bool IsWater(const AtomRecord& a) {
 bool Holds(const AtomRecord& a, int32_t partner) {
     return a.bonds[0] == partner || a.bonds[1] == partner || a.bonds[2] == partner ||
            a.bonds[3] == partner;
-}
-
-// First index in cAlphas of each residue number, so resolving many ends stays linear.
-std::unordered_map<int32_t, int32_t> FirstCAlphaIndices(const std::vector<CAlphaRecord>& list) {
-    std::unordered_map<int32_t, int32_t> first;
-    first.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        first.try_emplace(list[i].residueNumber, static_cast<int32_t>(i));
-    }
-    return first;
 }
 
 // A scan this long or longer looks for its partners in the cell grid instead.
@@ -100,11 +90,6 @@ std::vector<uint32_t> RunEnds(const std::vector<AtomRecord>& atoms) {
         end = start;
     }
     return ends;
-}
-
-int32_t Lookup(const std::unordered_map<int32_t, int32_t>& first, int32_t residueNumber) {
-    const auto it = first.find(residueNumber);
-    return it != first.end() ? it->second : 0;
 }
 
 }  // namespace
@@ -247,27 +232,18 @@ void CMolecule::MarkUnbondedAtoms() {
     }
 }
 
-int32_t CMolecule::FindCAlphaIndex(int32_t residueNumber) const {
-    for (size_t i = 0; i < cAlphas.size(); ++i) {
-        if (cAlphas[i].residueNumber == residueNumber) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return 0;
-}
-
 void CMolecule::ResolveSheetResidues() {
-    const auto first = FirstCAlphaIndices(cAlphas);
+    const CCAlphaIndex index(cAlphas);
     for (SheetRecord& s : sheets) {
-        s.first = Lookup(first, s.first);
-        s.last = Lookup(first, s.last);
+        s.first = index.FindCAlphaIndex(s.first);
+        s.last = index.FindCAlphaIndex(s.last);
     }
 }
 
 void CMolecule::ResolveHelixResidues() {
-    const auto first = FirstCAlphaIndices(cAlphas);
+    const CCAlphaIndex index(cAlphas);
     for (HelixRecord& h : helices) {
-        h.first = Lookup(first, h.first);
-        h.last = Lookup(first, h.last);
+        h.first = index.FindCAlphaIndex(h.first);
+        h.last = index.FindCAlphaIndex(h.last);
     }
 }

@@ -48,11 +48,7 @@ bool CMolecule::ReadPdb(std::string path) {
 }
 
 bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
-    title.clear();
-    compound.clear();
-    author.clear();
-    lastError.clear();
-    atoms = {};
+    StartEmpty();
 
     std::vector<PdbBlock> blocks;
     size_t threads = 1;
