@@ -99,5 +99,5 @@ private:
     void GatherBlocks(std::vector<PdbBlock>& blocks);
     // Gives the gathered blocks' atoms their final serials and builds the atom slots and the
     // C-alpha and water lists from them; the blocks' atoms are given back on the way.
-    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::string& error);
+    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads);
 };

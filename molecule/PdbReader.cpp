@@ -56,7 +56,7 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
                           ? ReadBlocks(path, options, blocks, threads, lastError)
                           : ReadLineByLine(path, blocks, lastError);
     GatherBlocks(blocks);
-    if (!read || !PlaceAtoms(blocks, threads, lastError)) {
+    if (!read || !PlaceAtoms(blocks, threads)) {
         atoms = {};
         ClearReadLists();
         return false;
@@ -125,8 +125,7 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
                 }
             }
             return true;
-        },
-        error);
+        });
     if (!ok) {
         for (const Reader& r : readers) {
             if (!r.error.empty()) {
@@ -190,7 +189,7 @@ void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
     }
 }
 
-bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::string& error) {
+bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
     slotCount += 1;
     const size_t slots = static_cast<size_t>(slotCount);
     atoms.reserve(slots);
@@ -203,7 +202,6 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::s
         const uintptr_t page = static_cast<uintptr_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
         const uintptr_t base = reinterpret_cast<uintptr_t>(atoms.data());
         const size_t pieces = threads * kBlocksPerThread;
-        std::string ignored;
         ParallelFor(
             threads, pieces,
             [&](size_t piece, size_t) {
@@ -214,8 +212,7 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::s
                     madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
                 }
                 return true;
-            },
-            ignored);
+            });
     }
     atoms.resize(slots);
 
@@ -274,8 +271,7 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::s
             }
             block.atoms = {};  // done with: given back while the other blocks are placed
             return true;
-        },
-        error);
+        });
 }
 
 void CMolecule::ApplyConectRecords() {
