@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -26,6 +27,10 @@ namespace {
 // the core's own cache while they are worked on (stretches of 2 MiB read a large file about a
 // tenth slower), and many enough that threads finishing early find more work.
 constexpr size_t kBlockBytes = size_t{256} << 10;
+// Stretches read side by side before their records are gathered: at least this many, and this
+// many per thread, so a thread seldom waits for the others at the end of a window.
+constexpr size_t kMinWindow = 1024;
+constexpr size_t kWindowPerThread = 64;
 // Pieces per thread when the slots' pages are faulted in side by side.
 constexpr size_t kBlocksPerThread = 4;
 // Below this the slots are faulted in by the one thread that fills them.
@@ -48,32 +53,41 @@ bool CMolecule::ReadPdb(std::string path) {
 }
 
 bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
-    StartEmpty();
-
-    std::vector<PdbBlock> blocks;
-    size_t threads = 1;
-    const bool read = !options.lineByLine && CPdbBlockFile::IsRegularFile(path)
-                          ? ReadBlocks(path, options, blocks, threads, lastError)
-                          : ReadLineByLine(path, blocks, lastError);
-    GatherBlocks(blocks);
-    if (!read || !PlaceAtoms(blocks, threads)) {
+    try {
+        StartEmpty();
+        // Only stretches with atoms are kept until the slots are built; the rest of a stretch
+        // goes into the molecule's texts, counts and lists as soon as its turn comes.
+        std::vector<PdbBlock> kept;
+        size_t threads = 1;
+        const bool read = !options.lineByLine && CPdbBlockFile::IsRegularFile(path)
+                              ? ReadBlocks(path, options, kept, threads, lastError)
+                              : ReadLineByLine(path, kept, lastError);
+        if (!read || !PlaceAtoms(kept, threads)) {
+            atoms = {};
+            ClearReadLists();
+            lastFailure = Failure::kUnreadable;
+            return false;
+        }
+        kept = {};
+        sheets = std::move(sheetList);
+        helices = std::move(helixList);
+        turns = std::move(turnList);
+        cAlphas = std::move(cAlphaList);
+        waters = std::move(waterList);
+        ApplyConectRecords();
+        ClearReadLists();
+        return true;
+    } catch (const std::bad_alloc&) {
+        // Everything read so far is given back; nothing here asks for memory.
         atoms = {};
         ClearReadLists();
+        FailForMemory();
         return false;
     }
-    blocks = {};
-    sheets = std::move(sheetList);
-    helices = std::move(helixList);
-    turns = std::move(turnList);
-    cAlphas = std::move(cAlphaList);
-    waters = std::move(waterList);
-    ApplyConectRecords();
-    ClearReadLists();
-    return true;
 }
 
 bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& options,
-                           std::vector<PdbBlock>& blocks, size_t& threads, std::string& error) {
+                           std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
     CPdbBlockFile file;
     if (!file.Open(path, error)) {
         return false;
@@ -83,27 +97,33 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
     const size_t blockBytes = options.blockBytes != 0 ? options.blockBytes : kBlockBytes;
     const size_t count = std::max<size_t>(1, (size + blockBytes - 1) / blockBytes);
     threads = std::min(cores, count);
-    blocks.resize(count);
+    // The stretches are read a window at a time, so what is kept for them follows the atoms
+    // found, not the size of the file (a huge sparse file holds none).
+    const size_t window = std::min(count, std::max(kMinWindow, threads * kWindowPerThread));
 
     std::vector<Reader> readers;
     readers.reserve(threads);
     for (size_t t = 0; t < threads; ++t) {
         readers.emplace_back(aminoAcidTable);
     }
-    // Stretches after the first ENDMDL are not needed; those not yet begun are skipped.
-    std::atomic<size_t> lastNeeded{count - 1};
-    std::atomic<size_t> failedAt{count};
-    const bool ok = ParallelFor(
-        threads, count,
-        [&](size_t piece, size_t worker) {
+    std::vector<PdbBlock> blocks;
+    for (size_t start = 0; start < count; start += window) {
+        const size_t pieces = std::min(window, count - start);
+        blocks.clear();
+        blocks.resize(pieces);
+        // Stretches after the first ENDMDL are not needed; those not yet begun are skipped.
+        std::atomic<size_t> lastNeeded{pieces - 1};
+        std::atomic<size_t> failedAt{pieces};
+        const bool ok = ParallelFor(threads, pieces, [&](size_t piece, size_t worker) {
             if (piece > lastNeeded) {
                 return true;
             }
             Reader& r = readers[worker];
             r.scratch.Clear();
             r.scratch.atoms.reserve(r.expectedAtoms);
-            if (!file.ReadLines(piece * blockBytes, std::min(size, (piece + 1) * blockBytes),
-                                r.buffer, r.parser, r.scratch, r.error)) {
+            const size_t from = (start + piece) * blockBytes;
+            if (!file.ReadLines(from, std::min(size, from + blockBytes), r.buffer, r.parser,
+                                r.scratch, r.error)) {
                 for (size_t seen = failedAt; piece < seen;) {
                     if (failedAt.compare_exchange_weak(seen, piece)) {
                         break;
@@ -126,20 +146,25 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
             }
             return true;
         });
-    if (!ok) {
-        for (const Reader& r : readers) {
-            if (!r.error.empty()) {
-                error = r.error;
+        if (!ok) {
+            for (const Reader& r : readers) {
+                if (!r.error.empty()) {
+                    error = r.error;
+                }
             }
+            // Only what was read before the failure counts.
+            blocks.resize(std::min(blocks.size(), failedAt.load()));
+            GatherBlocks(blocks, kept);
+            return false;
         }
-        // Only what was read before the failure counts.
-        blocks.resize(std::min(blocks.size(), failedAt.load()));
-        return false;
+        if (GatherBlocks(blocks, kept)) {
+            break;  // ENDMDL
+        }
     }
     return true;
 }
 
-bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& blocks,
+bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& kept,
                                std::string& error) {
     CLineStream stream;
     if (!stream.Open(path)) {
@@ -147,12 +172,14 @@ bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& b
         return false;
     }
     CPdbLineParser parser(aminoAcidTable);
-    PdbBlock& block = blocks.emplace_back();
+    std::vector<PdbBlock> blocks(1);
+    PdbBlock& block = blocks[0];
     std::string_view line;
     while (!block.ended && stream.Next(line)) {
         parser.ParseLine(line, block);
     }
     block.SumUpSerials();
+    GatherBlocks(blocks, kept);
     if (stream.Failed()) {
         error = stream.error;
         return false;
@@ -160,14 +187,9 @@ bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& b
     return true;
 }
 
-void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
-    size_t used = 0;
-    while (used < blocks.size() && !blocks[used++].ended) {
-    }
-    blocks.resize(used);  // nothing after the first ENDMDL is read
-
+bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock>& kept) {
     // Only the blocks' summaries are chained here; each block numbers its own atoms when they
-    // are placed.
+    // are placed. Nothing after the first ENDMDL is read.
     for (PdbBlock& b : blocks) {
         title += b.title;
         compound += b.compound;
@@ -186,7 +208,20 @@ void CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks) {
         helixList.insert(helixList.end(), b.helices.begin(), b.helices.end());
         turnList.insert(turnList.end(), b.turns.begin(), b.turns.end());
         conectList.insert(conectList.end(), b.conects.begin(), b.conects.end());
+        if (!b.atoms.empty()) {
+            PdbBlock& k = kept.emplace_back();
+            k.atoms = std::move(b.atoms);
+            k.cAlphas = std::move(b.cAlphas);
+            k.waters = std::move(b.waters);
+            k.serialBase = b.serialBase;
+            k.cAlphaBase = b.cAlphaBase;
+            k.waterBase = b.waterBase;
+        }
+        if (b.ended) {
+            return true;
+        }
     }
+    return false;
 }
 
 bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
