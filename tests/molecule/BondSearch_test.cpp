@@ -144,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, BondSearch,
     testing::Values(
         Layout{"one_residue", 6000, [](int, std::mt19937&) { return 7; }, [](int) { return 'A'; }},
+        // Enough places for the search to run on several threads.
+        Layout{"one_residue_side_by_side", 25000, [](int, std::mt19937&) { return 7; },
+               [](int) { return 'A'; }},
         Layout{"two_alternating_residues", 6000, [](int k, std::mt19937&) { return 1 + k % 2; },
                [](int) { return 'A'; }},
         Layout{"long_residues_in_order", 6000, [](int k, std::mt19937&) { return k / 700; },
