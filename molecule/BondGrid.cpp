@@ -98,7 +98,8 @@ CBondGrid::CBondGrid(const std::vector<AtomRecord>& atoms, float maxDistance)
                 }
                 ++e;
             }
-            sites_.push_back({p, cells[static_cast<size_t>(*s)], static_cast<uint32_t>(s - slots_.data()),
+            sites_.push_back({p, cells[static_cast<size_t>(*s)],
+                              static_cast<uint32_t>(s - slots_.data()),
                               static_cast<uint32_t>(e - s)});
             s = e;
         }

@@ -237,17 +237,15 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
         const uintptr_t page = static_cast<uintptr_t>(std::max(1L, sysconf(_SC_PAGESIZE)));
         const uintptr_t base = reinterpret_cast<uintptr_t>(atoms.data());
         const size_t pieces = threads * kBlocksPerThread;
-        ParallelFor(
-            threads, pieces,
-            [&](size_t piece, size_t) {
-                // Whole pages inside this piece's share of the storage.
-                const uintptr_t from = (base + bytes * piece / pieces + page - 1) / page * page;
-                const uintptr_t to = (base + bytes * (piece + 1) / pieces) / page * page;
-                if (from < to) {
-                    madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-                }
-                return true;
-            });
+        ParallelFor(threads, pieces, [&](size_t piece, size_t) {
+            // Whole pages inside this piece's share of the storage.
+            const uintptr_t from = (base + bytes * piece / pieces + page - 1) / page * page;
+            const uintptr_t to = (base + bytes * (piece + 1) / pieces) / page * page;
+            if (from < to) {
+                madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+            }
+            return true;
+        });
     }
     atoms.resize(slots);
 
@@ -262,51 +260,48 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
     cAlphaList.resize(static_cast<size_t>(cAlphaCount));
     waterList.resize(static_cast<size_t>(waterCount));
     std::vector<CElementCache> caches(std::max<size_t>(1, threads), CElementCache(atomTable));
-    return ParallelFor(
-        threads, blocks.size(),
-        [&](size_t reversed, size_t worker) {
-            // Last block first: the rule below alone decides which of two atoms with one serial
-            // stays, never the order the threads happen to finish in.
-            const size_t piece = blocks.size() - 1 - reversed;
-            CElementCache& elements = caches[worker];
-            PdbBlock& block = blocks[piece];
-            std::vector<PdbAtomFields>& list = block.atoms;
-            int32_t serial = list.empty() ? 0 : ApplySerialRule(list[0].serial, block.serialBase);
-            for (size_t i = 0; i < list.size(); ++i) {
-                PdbAtomFields& f = list[i];
-                const int32_t next = i + 1 < list.size()
-                                         ? ApplySerialRule(list[i + 1].serial, serial)
-                                         : nextSerial[piece];
-                f.serial = serial;
-                if (next != serial) {
-                    AtomRecord& a = atoms[static_cast<size_t>(serial)];
-                    a.serial = serial;
-                    // memcpy of a fixed size is a plain move; std::copy here calls memmove.
-                    static_assert(sizeof a.element == sizeof f.element);
-                    static_assert(sizeof a.residueName == sizeof f.residueName);
-                    std::memcpy(a.element, f.element, sizeof a.element);
-                    std::memcpy(a.residueName, f.residueName, sizeof a.residueName);
-                    a.chainId = f.chainId;
-                    a.residueNumber = f.residueNumber;
-                    a.position = f.position;
-                    const ElementValues& values = elements.Get(a.element);
-                    a.color = values.color;
-                    a.vdwRadius = values.vdwRadius;
-                    a.charge = values.charge;
-                }
-                serial = next;
+    return ParallelFor(threads, blocks.size(), [&](size_t reversed, size_t worker) {
+        // Last block first: the rule below alone decides which of two atoms with one serial
+        // stays, never the order the threads happen to finish in.
+        const size_t piece = blocks.size() - 1 - reversed;
+        CElementCache& elements = caches[worker];
+        PdbBlock& block = blocks[piece];
+        std::vector<PdbAtomFields>& list = block.atoms;
+        int32_t serial = list.empty() ? 0 : ApplySerialRule(list[0].serial, block.serialBase);
+        for (size_t i = 0; i < list.size(); ++i) {
+            PdbAtomFields& f = list[i];
+            const int32_t next = i + 1 < list.size() ? ApplySerialRule(list[i + 1].serial, serial)
+                                                     : nextSerial[piece];
+            f.serial = serial;
+            if (next != serial) {
+                AtomRecord& a = atoms[static_cast<size_t>(serial)];
+                a.serial = serial;
+                // memcpy of a fixed size is a plain move; std::copy here calls memmove.
+                static_assert(sizeof a.element == sizeof f.element);
+                static_assert(sizeof a.residueName == sizeof f.residueName);
+                std::memcpy(a.element, f.element, sizeof a.element);
+                std::memcpy(a.residueName, f.residueName, sizeof a.residueName);
+                a.chainId = f.chainId;
+                a.residueNumber = f.residueNumber;
+                a.position = f.position;
+                const ElementValues& values = elements.Get(a.element);
+                a.color = values.color;
+                a.vdwRadius = values.vdwRadius;
+                a.charge = values.charge;
             }
-            for (size_t j = 0; j < block.cAlphas.size(); ++j) {
-                const PdbCAlpha& c = block.cAlphas[j];
-                cAlphaList[block.cAlphaBase + j] = {list[c.atom].serial, c.residueNumber, c.color,
-                                                    c.property};
-            }
-            for (size_t j = 0; j < block.waters.size(); ++j) {
-                waterList[block.waterBase + j] = list[block.waters[j]].serial;
-            }
-            block.atoms = {};  // done with: given back while the other blocks are placed
-            return true;
-        });
+            serial = next;
+        }
+        for (size_t j = 0; j < block.cAlphas.size(); ++j) {
+            const PdbCAlpha& c = block.cAlphas[j];
+            cAlphaList[block.cAlphaBase + j] = {list[c.atom].serial, c.residueNumber, c.color,
+                                                c.property};
+        }
+        for (size_t j = 0; j < block.waters.size(); ++j) {
+            waterList[block.waterBase + j] = list[block.waters[j]].serial;
+        }
+        block.atoms = {};  // done with: given back while the other blocks are placed
+        return true;
+    });
 }
 
 void CMolecule::ApplyConectRecords() {

@@ -244,10 +244,7 @@ BENCHMARK(BM_FindBondsOnePlace)
     ->Arg(200'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FindBondsPlaneAndAFarAtom)
-    ->Arg(20'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBondsPlaneAndAFarAtom)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -48,8 +48,8 @@ void WriteInput(const uint8_t* bytes, size_t size) {
 
 template <typename T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(),
-                                                             a.size() * sizeof(T)) == 0);
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
 // Field by field: the padding of an empty slot is not part of the molecule.
@@ -133,18 +133,15 @@ void CheckRead(const CMolecule& m) {
     Check(m.sheets.size() == static_cast<size_t>(m.sheetCount));
     Check(m.helices.size() == static_cast<size_t>(m.helixCount));
     Check(m.turns.size() == static_cast<size_t>(m.turnCount));
-    for (const CAlphaRecord& c : m.cAlphas)
-        Check(Occupied(m, c.atomSerial));
-    for (int32_t w : m.waters)
-        Check(Occupied(m, w));
+    for (const CAlphaRecord& c : m.cAlphas) Check(Occupied(m, c.atomSerial));
+    for (int32_t w : m.waters) Check(Occupied(m, w));
     for (size_t i = 0; i < m.atoms.size(); ++i) {
         const AtomRecord& a = m.atoms[i];
         Check(a.serial == 0 || a.serial == static_cast<int32_t>(i));
         if (a.serial == 0)
             continue;
         Check(a.element[3] == '\0' && a.residueName[3] == '\0');
-        for (int32_t partner : a.bonds)
-            Check(partner == -1 || Occupied(m, partner));
+        for (int32_t partner : a.bonds) Check(partner == -1 || Occupied(m, partner));
     }
     Check(m.atomList.empty() && m.conectList.empty() && m.sheetList.empty() &&
           m.cAlphaList.empty() && m.waterList.empty());
@@ -152,16 +149,13 @@ void CheckRead(const CMolecule& m) {
 
 void CheckLoaded(const CMolecule& m) {
     const auto index = [&](int32_t i) { return i == 0 || (i > 0 && i < m.cAlphaCount); };
-    for (const SheetRecord& s : m.sheets)
-        Check(index(s.first) && index(s.last));
-    for (const HelixRecord& h : m.helices)
-        Check(index(h.first) && index(h.last));
+    for (const SheetRecord& s : m.sheets) Check(index(s.first) && index(s.last));
+    for (const HelixRecord& h : m.helices) Check(index(h.first) && index(h.last));
     for (const AtomRecord& a : m.atoms) {
         if (a.serial == 0)
             continue;
         Check(a.bondCount >= -1);
-        for (int32_t partner : a.bonds)
-            Check(partner == -1 || Occupied(m, partner));
+        for (int32_t partner : a.bonds) Check(partner == -1 || Occupied(m, partner));
     }
 }
 

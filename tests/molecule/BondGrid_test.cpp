@@ -75,7 +75,9 @@ TEST(BondGrid, AtomsAtOnePlaceAreOneSite) {
     // distance from everything: a site of its own does no harm.
     std::vector<Vec3> places;
     for (int k = 0; k < 3000; ++k) {
-        places.push_back(k % 3 == 0 ? Vec3{0, 0, 0} : k % 3 == 1 ? Vec3{1.5f, 0, 0} : Vec3{0, 1, 0});
+        places.push_back(k % 3 == 0   ? Vec3{0, 0, 0}
+                         : k % 3 == 1 ? Vec3{1.5f, 0, 0}
+                                      : Vec3{0, 1, 0});
     }
     places.push_back({-0.0f, 0, 0});
     std::vector<AtomRecord> atoms = AtomsAt(places);

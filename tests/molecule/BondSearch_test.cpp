@@ -71,7 +71,7 @@ struct Layout {
 // A few places, each shared by many atoms; neighbouring places are within bond reach of each
 // other, some are too close and some too far.
 Vec3 FewPlaces(int, std::mt19937& random) {
-    const float places[][3] = {{0, 0, 0}, {1.5f, 0, 0}, {0.3f, 0, 0}, {0, 1.9f, 0},
+    const float places[][3] = {{0, 0, 0},     {1.5f, 0, 0}, {0.3f, 0, 0},   {0, 1.9f, 0},
                                {0, 0, 1.95f}, {40, 40, 40}, {40.8f, 40, 40}};
     const auto& p = places[random() % std::size(places)];
     return {p[0], p[1], p[2]};

@@ -57,9 +57,10 @@ using fixtures::TempFile;
 
 // Every kind of record, and one residue long enough to be searched through the cell grid.
 std::string EveryKindOfRecord() {
-    std::string text = "TITLE     A TITLE LONGER THAN SIXTEEN CHARACTERS\nCOMPND    COMPOUND\n"
-                       "AUTHOR    SOMEONE\nHELIX    1   1 ALA A    1  ALA A    3  1      3\n"
-                       "SHEET    1   A 2 ALA A   2  ALA A   4  0\nTURN     1 T1 ALA A   1  ALA A   2\n";
+    std::string text =
+        "TITLE     A TITLE LONGER THAN SIXTEEN CHARACTERS\nCOMPND    COMPOUND\n"
+        "AUTHOR    SOMEONE\nHELIX    1   1 ALA A    1  ALA A    3  1      3\n"
+        "SHEET    1   A 2 ALA A   2  ALA A   4  0\nTURN     1 T1 ALA A   1  ALA A   2\n";
     for (int k = 1; k <= 150; ++k) {
         text += AtomLine({.serial = k,
                           .name = k % 5 == 0 ? "CA" : "C",
