@@ -4,6 +4,7 @@
 #include "molecule/TextureSource.h"
 
 #include <new>
+#include <stdexcept>
 
 CMolecule::CMolecule() {
     // A missing table is no error: its atoms and residues take the not-found values.
@@ -25,6 +26,9 @@ bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureS
         ResolveHelixResidues();
     } catch (const std::bad_alloc&) {
         FailForMemory();
+        return false;
+    } catch (const std::length_error&) {
+        FailForMemory();  // a table longer than any memory could hold
         return false;
     }
     waterTexture = textures != nullptr ? textures->GetTexture("H2O.bmp") : nullptr;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -79,6 +80,12 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         return true;
     } catch (const std::bad_alloc&) {
         // Everything read so far is given back; nothing here asks for memory.
+        atoms = {};
+        ClearReadLists();
+        FailForMemory();
+        return false;
+    } catch (const std::length_error&) {
+        // A list longer than any memory could hold.
         atoms = {};
         ClearReadLists();
         FailForMemory();
