@@ -1,7 +1,8 @@
 // The PDB reader: fixed-column records into the molecule's texts, atom slots, C-alpha and water
 // lists, secondary structure and CONECT bonds. A regular file is read in stretches on several
-// threads; the serial rule is then chained over the stretches in file order by their summaries
-// alone, and the stretches number their atoms and put them into their slots side by side again.
+// threads, a window of stretches at a time; the serial rule is chained over the stretches in
+// file order by their summaries alone, only stretches with atoms are kept, and these number their
+// atoms and put them into their slots side by side again.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
