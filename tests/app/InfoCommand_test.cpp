@@ -200,6 +200,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Failures,
                                          FailureCase{"--info -dash.pdb", 1}));
 
 TEST(InfoCommand, OutOfMemoryIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
     // Two million blank atom lines need about 200 MB for their atoms; the program itself runs
     // in far less than the 100 MB of address space it is given here.
     TempFile work("");
