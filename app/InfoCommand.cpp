@@ -2,6 +2,7 @@
 #include "app/InfoCommand.h"
 
 #include <cstdint>
+#include <new>
 #include <ostream>
 
 #include "config/EngineSettings.h"
@@ -78,22 +79,34 @@ void PrintLoadRows(const CMolecule& m, std::ostream& out) {
 }
 
 int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
-    CMolecule molecule;
-    bool read = false;
-    if (load) {
-        // The settings the program itself loads with, from the run directory.
-        const EngineSettings settings("Engine.ini");
-        read = molecule.Load(file, settings, nullptr);
-    } else {
-        read = molecule.ReadPdb(file);
-    }
-    if (!read) {
-        err << "tessaline: cannot read " << file << ": " << molecule.lastError << '\n';
+    const auto noMemory = [&] {
+        err << "tessaline: not enough memory to read " << file << '\n';
         return kExitUnreadable;
+    };
+    try {
+        CMolecule molecule;
+        bool read = false;
+        if (load) {
+            // The settings the program itself loads with, from the run directory.
+            const EngineSettings settings("Engine.ini");
+            read = molecule.Load(file, settings, nullptr);
+        } else {
+            read = molecule.ReadPdb(file);
+        }
+        if (!read && molecule.lastFailure == CMolecule::Failure::kOutOfMemory) {
+            return noMemory();
+        }
+        if (!read) {
+            err << "tessaline: cannot read " << file << ": " << molecule.lastError << '\n';
+            return kExitUnreadable;
+        }
+        PrintInfoRows(molecule, out);
+        if (load) {
+            PrintLoadRows(molecule, out);
+        }
+        return kExitOk;
+    } catch (const std::bad_alloc&) {
+        // The tables, the settings or the rows themselves.
+        return noMemory();
     }
-    PrintInfoRows(molecule, out);
-    if (load) {
-        PrintLoadRows(molecule, out);
-    }
-    return kExitOk;
 }

@@ -1,9 +1,10 @@
-// The hashed cell grid of the bond search.
+// The hashed cell grid of the bond search, with atoms at one place gathered into sites.
 #include "molecule/BondGrid.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -15,6 +16,10 @@ constexpr float kCellMargin = 1.01f;
 constexpr float kMaxCellIndex = 1 << 29;
 // Buckets per occupied slot: few collisions, little memory.
 constexpr size_t kBucketsPerAtom = 2;
+// A row of cells along z is cut into pieces of this many cells; each piece starts at a bucket
+// mixed from x, y and the piece's place, and its cells take the buckets after that one.
+constexpr uint32_t kPieceBits = 4;
+constexpr uint32_t kPieceMask = (1u << kPieceBits) - 1;
 
 int32_t CellIndex(float coordinate, float inverseCellSize) {
     const float c = std::floor(coordinate * inverseCellSize);
@@ -24,50 +29,82 @@ int32_t CellIndex(float coordinate, float inverseCellSize) {
     return static_cast<int32_t>(std::min(c, kMaxCellIndex));
 }
 
+// A bijection of 64-bit words whose every output bit depends on every input bit.
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    h ^= h >> 33;
+    return h;
+}
+
+uint32_t Bits(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
+
 }  // namespace
 
 CBondGrid::CBondGrid(const std::vector<AtomRecord>& atoms, float maxDistance)
-    : atoms_(atoms),
-      inverseCellSize_(1.0f / std::max(maxDistance * kCellMargin, 1e-3f)),
+    : inverseCellSize_(1.0f / std::max(maxDistance * kCellMargin, 1e-3f)),
       mask_(std::bit_ceil(std::max<size_t>(atoms.size() * kBucketsPerAtom, 1)) - 1) {
-    Cell lo{0, 0, 0};
-    Cell hi{0, 0, 0};
-    bool any = false;
-    for (size_t j = 1; j < atoms.size(); ++j) {
-        if (atoms[j].serial == 0) {
-            continue;
-        }
-        const Cell c = CellOf(atoms[j].position);
-        lo = any ? Cell{std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)} : c;
-        hi = any ? Cell{std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)} : c;
-        any = true;
-    }
-    // A margin of one cell on each side; the products wrap for absurd boxes, which only folds
-    // more cells together.
-    origin_ = {lo.x - 1, lo.y - 1, lo.z - 1};
-    strideY_ = static_cast<uint64_t>(int64_t{hi.z} - lo.z + 3);
-    strideX_ = strideY_ * static_cast<uint64_t>(int64_t{hi.y} - lo.y + 3);
-
+    // The occupied slots by bucket, ascending within each.
     std::vector<uint32_t> bucketOf(atoms.size(), 0);
-    starts_.assign(mask_ + 2, 0);
-    for (size_t j = 1; j < atoms.size(); ++j) {
-        if (atoms[j].serial == 0) {
-            continue;
-        }
-        const Cell c = CellOf(atoms[j].position);
-        bucketOf[j] = static_cast<uint32_t>(Bucket(c.x, c.y, c.z));
-        ++starts_[bucketOf[j] + 1];
-    }
-    for (size_t b = 1; b < starts_.size(); ++b) {
-        starts_[b] += starts_[b - 1];
-    }
-    entries_.resize(starts_.back());
-    std::vector<uint32_t> fill(starts_.begin(), starts_.end() - 1);
+    std::vector<Cell> cells(atoms.size(), Cell{0, 0, 0});
+    std::vector<uint32_t> begin(mask_ + 2, 0);
     for (size_t j = 1; j < atoms.size(); ++j) {
         if (atoms[j].serial != 0) {
-            entries_[fill[bucketOf[j]]++] = {static_cast<int32_t>(j), atoms[j].position};
+            cells[j] = CellOf(atoms[j].position);
+            bucketOf[j] = static_cast<uint32_t>(Bucket(cells[j]));
+            ++begin[bucketOf[j] + 1];
         }
     }
+    for (size_t b = 1; b < begin.size(); ++b) {
+        begin[b] += begin[b - 1];
+    }
+    slots_.resize(begin.back());
+    {
+        std::vector<uint32_t> fill(begin.begin(), begin.end() - 1);
+        for (size_t j = 1; j < atoms.size(); ++j) {
+            if (atoms[j].serial != 0) {
+                slots_[fill[bucketOf[j]]++] = static_cast<int32_t>(j);
+            }
+        }
+    }
+    bucketOf = {};
+
+    // Within a bucket, slots of one cell and one exact place come together, ascending.
+    const auto key = [&](int32_t slot) {
+        const Vec3& p = atoms[static_cast<size_t>(slot)].position;
+        const Cell& c = cells[static_cast<size_t>(slot)];
+        return std::make_tuple(c.x, c.y, c.z, Bits(p.x), Bits(p.y), Bits(p.z), slot);
+    };
+    const auto before = [&](int32_t a, int32_t b) { return key(a) < key(b); };
+    starts_.assign(mask_ + 2, 0);
+    for (size_t b = 0; b + 1 < begin.size(); ++b) {
+        starts_[b] = static_cast<uint32_t>(sites_.size());
+        int32_t* first = slots_.data() + begin[b];
+        int32_t* last = slots_.data() + begin[b + 1];
+        if (last - first > 1 && !std::is_sorted(first, last, before)) {
+            std::sort(first, last, before);
+        }
+        for (int32_t* s = first; s != last;) {
+            const Vec3& p = atoms[static_cast<size_t>(*s)].position;
+            int32_t* e = s + 1;
+            while (e != last) {
+                const Vec3& q = atoms[static_cast<size_t>(*e)].position;
+                if (Bits(q.x) != Bits(p.x) || Bits(q.y) != Bits(p.y) || Bits(q.z) != Bits(p.z)) {
+                    break;
+                }
+                ++e;
+            }
+            sites_.push_back({p, cells[static_cast<size_t>(*s)],
+                              static_cast<uint32_t>(s - slots_.data()),
+                              static_cast<uint32_t>(e - s)});
+            s = e;
+        }
+    }
+    starts_[mask_ + 1] = static_cast<uint32_t>(sites_.size());
 }
 
 CBondGrid::Cell CBondGrid::CellOf(const Vec3& p) const {
@@ -75,45 +112,51 @@ CBondGrid::Cell CBondGrid::CellOf(const Vec3& p) const {
             CellIndex(p.z, inverseCellSize_)};
 }
 
-size_t CBondGrid::Bucket(int32_t x, int32_t y, int32_t z) const {
-    const auto offset = [](int32_t v, int32_t from) {
-        return static_cast<uint64_t>(int64_t{v} - int64_t{from});
-    };
-    const uint64_t index =
-        offset(x, origin_.x) * strideX_ + offset(y, origin_.y) * strideY_ + offset(z, origin_.z);
-    return static_cast<size_t>(index & mask_);
+size_t CBondGrid::Bucket(const Cell& c) const {
+    return BucketInRow(RowKey(c.x, c.y), c.z);
 }
 
-void CBondGrid::Near(size_t i, size_t lo, size_t hi, std::vector<Entry>& out) const {
+uint64_t CBondGrid::RowKey(int32_t x, int32_t y) {
+    const auto word = [](int32_t v) { return uint64_t{static_cast<uint32_t>(v)}; };
+    return Mix(word(x) << 32 | word(y));
+}
+
+size_t CBondGrid::BucketInRow(uint64_t row, int32_t z) const {
+    const uint32_t w = static_cast<uint32_t>(z);
+    return static_cast<size_t>((Mix(row + (w >> kPieceBits)) + (w & kPieceMask)) & mask_);
+}
+
+void CBondGrid::SitesNear(const Site& s, std::vector<const Site*>& out) const {
     out.clear();
-    const Cell c = CellOf(atoms_[i].position);
-    size_t buckets[27];
-    size_t count = 0;
+    // Wrapping at the outermost cells names cells no site has: nothing is lost.
+    const auto step = [](int32_t v, int32_t d) {
+        return static_cast<int32_t>(static_cast<uint32_t>(v) + static_cast<uint32_t>(d));
+    };
     for (int32_t dx = -1; dx <= 1; ++dx) {
         for (int32_t dy = -1; dy <= 1; ++dy) {
+            const int32_t x = step(s.cell.x, dx);
+            const int32_t y = step(s.cell.y, dy);
+            const uint64_t row = RowKey(x, y);
             for (int32_t dz = -1; dz <= 1; ++dz) {
-                // Wrapping at the outermost cells only adds candidates.
-                const auto step = [](int32_t v, int32_t d) {
-                    return static_cast<int32_t>(static_cast<uint32_t>(v) +
-                                                static_cast<uint32_t>(d));
-                };
-                buckets[count++] = Bucket(step(c.x, dx), step(c.y, dy), step(c.z, dz));
+                const int32_t z = step(s.cell.z, dz);
+                const size_t b = BucketInRow(row, z);
+                // Only the sites of the cell itself: another cell in the same bucket is reached
+                // (if at all) by its own step, so no site is given twice.
+                for (uint32_t k = starts_[b]; k < starts_[b + 1]; ++k) {
+                    const Cell& c = sites_[k].cell;
+                    if (c.x == x && c.y == y && c.z == z) {
+                        out.push_back(&sites_[k]);
+                    }
+                }
             }
         }
     }
-    // Two neighbour cells may share a bucket; each bucket is looked through once.
-    std::sort(buckets, buckets + count);
-    count = static_cast<size_t>(std::unique(buckets, buckets + count) - buckets);
-    for (size_t k = 0; k < count; ++k) {
-        const Entry* first = entries_.data() + starts_[buckets[k]];
-        const Entry* last = entries_.data() + starts_[buckets[k] + 1];
-        // Slots are ascending within a bucket: skip to the first above lo.
-        const Entry* e = std::partition_point(
-            first, last, [lo](const Entry& x) { return static_cast<size_t>(x.slot) <= lo; });
-        for (; e != last && static_cast<size_t>(e->slot) < hi; ++e) {
-            out.push_back(*e);
-        }
+}
+
+size_t CBondGrid::LargestBucket() const {
+    size_t largest = 0;
+    for (size_t b = 0; b + 1 < starts_.size(); ++b) {
+        largest = std::max<size_t>(largest, starts_[b + 1] - starts_[b]);
     }
-    std::sort(out.begin(), out.end(),
-              [](const Entry& a, const Entry& b) { return a.slot < b.slot; });
+    return largest;
 }

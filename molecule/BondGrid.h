@@ -1,7 +1,11 @@
-// Finds the atoms near a given atom without looking at all of them: occupied slots in cubic
+// Finds the atoms near a given place without looking at all of them: occupied slots in cubic
 // cells at least one maximum bond distance wide, so every atom within that distance lies in one
-// of the 27 cells around. Cells are numbered row by row over the molecule's box and folded into
-// a table about twice the atom count, so neighbouring cells mostly sit side by side in memory.
+// of the 27 cells around. Atoms at exactly the same place form one site, tested by distance once
+// for all of them: thousands of atoms piled on one spot (blank coordinates) then cost no more
+// than one. Short pieces of a row of cells along z start at a bucket mixed from all three cell
+// coordinates, and the piece's cells follow one another from there: neighbouring cells mostly
+// stay side by side in memory, and no layout of the cells, however far apart some lie, folds
+// whole rows or planes into one bucket.
 // Used where the bond search would otherwise compare an atom with a long run of atoms that share
 // its residue number.
 #pragma once
@@ -16,31 +20,37 @@ class CBondGrid {
 public:
     CBondGrid(const std::vector<AtomRecord>& atoms, float maxDistance);
 
-    struct Entry {
-        int32_t slot;
-        Vec3 position;  // a copy, so testing a candidate's distance stays in the grid's memory
-    };
-
-    // The occupied slots j with lo < j < hi in the cells around slot i, ascending by slot, no
-    // repeats. Every slot within maxDistance of atom i is among them; others may be too.
-    void Near(size_t i, size_t lo, size_t hi, std::vector<Entry>& out) const;
-    // Every occupied slot, cell by cell: visiting atoms in this order keeps the cells around
-    // each in the cache.
-    const std::vector<Entry>& Entries() const { return entries_; }
-
-private:
     struct Cell {
         int32_t x, y, z;
+        bool operator==(const Cell&) const = default;
     };
-    Cell CellOf(const Vec3& p) const;
-    size_t Bucket(int32_t x, int32_t y, int32_t z) const;
+    // Atoms whose positions are identical bit for bit.
+    struct Site {
+        Vec3 position;
+        Cell cell;
+        uint32_t first;  // its slots are Slots()[first .. first + count), ascending
+        uint32_t count;
+    };
 
-    const std::vector<AtomRecord>& atoms_;
+    // Every site, bucket by bucket: visiting atoms in this order keeps the sites of one cell
+    // together.
+    const std::vector<Site>& Sites() const { return sites_; }
+    const std::vector<int32_t>& Slots() const { return slots_; }
+    // The sites in the 27 cells around site s, s itself among them. Every atom within
+    // maxDistance of s is in one of them; others may be too.
+    void SitesNear(const Site& s, std::vector<const Site*>& out) const;
+    // The most sites that share one bucket: small for every layout of the cells.
+    size_t LargestBucket() const;
+
+private:
+    Cell CellOf(const Vec3& p) const;
+    size_t Bucket(const Cell& c) const;
+    static uint64_t RowKey(int32_t x, int32_t y);
+    size_t BucketInRow(uint64_t row, int32_t z) const;
+
     float inverseCellSize_;
     size_t mask_;
-    Cell origin_{};
-    uint64_t strideX_ = 0;
-    uint64_t strideY_ = 0;
-    std::vector<uint32_t> starts_;  // bucket b holds entries_[starts_[b] .. starts_[b + 1])
-    std::vector<Entry> entries_;    // ascending by slot within each bucket
+    std::vector<uint32_t> starts_;  // bucket b holds sites_[starts_[b] .. starts_[b + 1])
+    std::vector<Site> sites_;
+    std::vector<int32_t> slots_;
 };

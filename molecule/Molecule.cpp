@@ -3,6 +3,9 @@
 
 #include "molecule/TextureSource.h"
 
+#include <new>
+#include <stdexcept>
+
 CMolecule::CMolecule() {
     // A missing table is no error: its atoms and residues take the not-found values.
     atomTable.Load("Atoms.ini");
@@ -15,13 +18,49 @@ bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureS
     if (!ReadPdb(std::move(path))) {
         return false;
     }
-    CenterAtoms();
-    FindBonds(settings);
-    MarkUnbondedAtoms();
-    ResolveSheetResidues();
-    ResolveHelixResidues();
+    try {
+        CenterAtoms();
+        FindBonds(settings);
+        MarkUnbondedAtoms();
+        ResolveSheetResidues();
+        ResolveHelixResidues();
+    } catch (const std::bad_alloc&) {
+        FailForMemory();
+        return false;
+    } catch (const std::length_error&) {
+        FailForMemory();  // a table longer than any memory could hold
+        return false;
+    }
     waterTexture = textures != nullptr ? textures->GetTexture("H2O.bmp") : nullptr;
     return true;
+}
+
+void CMolecule::FailForMemory() {
+    lastFailure = Failure::kOutOfMemory;
+    lastError = "out of memory";  // short enough to need no memory of its own
+}
+
+void CMolecule::StartEmpty() {
+    title.clear();
+    compound.clear();
+    author.clear();
+    lastFailure = Failure::kNone;
+    lastError.clear();
+    ClearReadLists();
+    slotCount = 0;
+    hetAtomCount = 0;
+    sheetCount = 0;
+    helixCount = 0;
+    turnCount = 0;
+    cAlphaCount = 0;
+    waterCount = 0;
+    atoms = {};
+    sheets = {};
+    helices = {};
+    turns = {};
+    cAlphas = {};
+    waters = {};
+    waterTexture = nullptr;
 }
 
 void CMolecule::ClearReadLists() {

@@ -36,8 +36,9 @@ public:
     // ReadPdb, then centre, bond, mark unbonded atoms, resolve sheet and helix ends, fetch the
     // water texture from textures (none when textures is null).
     bool Load(std::string path, const EngineSettings& settings, CTextureSource* textures);
-    // Reads the file into texts, counts and arrays. False when it cannot be opened or read;
-    // lastError then says why.
+    // Reads the file into texts, counts and arrays. False when it cannot be opened or read, or
+    // when memory runs out on the way; lastFailure and lastError then say which. Both leave no
+    // exception to the caller.
     bool ReadPdb(std::string path);
     bool ReadPdb(std::string path, const PdbReadOptions& options);
 
@@ -47,8 +48,8 @@ public:
     void AddBond(int32_t a, int32_t b);
     void MarkUnbondedAtoms();
     void ResolveSheetResidues();
+    // Both look the ends up with CCAlphaIndex::FindCAlphaIndex.
     void ResolveHelixResidues();
-    int32_t FindCAlphaIndex(int32_t residueNumber) const;
     void ClearReadLists();
 
     std::string title;
@@ -84,18 +85,27 @@ public:
     CAminoAcidTable aminoAcidTable;
     TextureEntry* waterTexture = nullptr;  // owned by the render device's texture cache
 
-    std::string lastError;  // why the last ReadPdb failed
+    // Why the last ReadPdb or Load failed: the file could not be read, or there was not enough
+    // memory for what it holds.
+    enum class Failure { kNone, kUnreadable, kOutOfMemory };
+    Failure lastFailure = Failure::kNone;
+    std::string lastError;  // the failure in words
 
 private:
-    // The file as blocks in file order; false with error when it cannot be read. Blocks read
-    // before a failure stay in blocks.
+    // Everything a read fills in, back to what a new molecule holds: each read starts afresh.
+    void StartEmpty();
+    // Marks the last read or load as failed for want of memory; asks for none itself.
+    void FailForMemory();
+    // Reads the file's stretches and gathers them in file order; false with error when it cannot
+    // be read. What was read before a failure is gathered.
     bool ReadBlocks(const std::string& path, const PdbReadOptions& options,
-                    std::vector<PdbBlock>& blocks, size_t& threads, std::string& error);
-    bool ReadLineByLine(const std::string& path, std::vector<PdbBlock>& blocks, std::string& error);
-    // Texts, counts and read lists from the blocks in order, up to the first that ended the
-    // read; tells every block the highest serial before it.
-    void GatherBlocks(std::vector<PdbBlock>& blocks);
+                    std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
+    bool ReadLineByLine(const std::string& path, std::vector<PdbBlock>& kept, std::string& error);
+    // Texts, counts and read lists from the next blocks of the file in order, up to the first
+    // that ended the read (true then); tells every block the highest serial before it. The
+    // blocks with atoms go on to kept, with what placing their atoms needs.
+    bool GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock>& kept);
     // Gives the gathered blocks' atoms their final serials and builds the atom slots and the
     // C-alpha and water lists from them; the blocks' atoms are given back on the way.
-    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads, std::string& error);
+    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads);
 };

@@ -1,15 +1,17 @@
 // What Load derives after reading: centring, distance bonds, unbonded marks and the C-alpha
 // indices of sheet and helix ends.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 
 #include "config/EngineSettings.h"
 #include "molecule/BondGrid.h"
+#include "molecule/CAlphaIndex.h"
 #include "molecule/Molecule.h"
+#include "molecule/ParallelFor.h"
 
 namespace {
 
@@ -17,20 +19,51 @@ bool IsWater(const AtomRecord& a) {
     return std::strcmp(a.residueName, "HOH") == 0;
 }
 
+// No further bond can be entered into an atom whose four entries are in use.
+bool Full(const AtomRecord& a) {
+    return a.bonds[0] != -1 && a.bonds[1] != -1 && a.bonds[2] != -1 && a.bonds[3] != -1;
+}
+
 bool Holds(const AtomRecord& a, int32_t partner) {
     return a.bonds[0] == partner || a.bonds[1] == partner || a.bonds[2] == partner ||
            a.bonds[3] == partner;
 }
 
-// First index in cAlphas of each residue number, so resolving many ends stays linear.
-std::unordered_map<int32_t, int32_t> FirstCAlphaIndices(const std::vector<CAlphaRecord>& list) {
-    std::unordered_map<int32_t, int32_t> first;
-    first.reserve(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        first.try_emplace(list[i].residueNumber, static_cast<int32_t>(i));
-    }
-    return first;
+// AddBond for the side-by-side grid search: the same rule, with atom a's entries owned by the
+// calling thread and b's entries read as relaxed atomics.
+int32_t LoadEntry(int32_t& entry) {
+    return std::atomic_ref<int32_t>(entry).load(std::memory_order_relaxed);
 }
+
+bool HasFreeEntry(AtomRecord& a) {
+    return LoadEntry(a.bonds[0]) == -1 || LoadEntry(a.bonds[1]) == -1 ||
+           LoadEntry(a.bonds[2]) == -1 || LoadEntry(a.bonds[3]) == -1;
+}
+
+void AddBondShared(std::vector<AtomRecord>& atoms, size_t a, int32_t b) {
+    AtomRecord& first = atoms[a];
+    AtomRecord& second = atoms[static_cast<size_t>(b)];
+    const int32_t self = static_cast<int32_t>(a);
+    int32_t* free = nullptr;
+    for (size_t k = 0; k < 4; ++k) {
+        const int32_t e = LoadEntry(first.bonds[k]);
+        if (e == b || LoadEntry(second.bonds[k]) == self) {
+            return;
+        }
+        if (e == -1 && free == nullptr) {
+            free = &first.bonds[k];
+        }
+    }
+    if (free != nullptr) {
+        std::atomic_ref<int32_t>(*free).store(b, std::memory_order_relaxed);
+        ++first.bondCount;
+    }
+}
+
+// Sites below this are searched on the calling thread alone.
+constexpr size_t kMinParallelSites = 20000;
+// Pieces of the sites per thread, so threads that finish early find more.
+constexpr size_t kPiecesPerThread = 16;
 
 // A scan this long or longer looks for its partners in the cell grid instead.
 constexpr size_t kLongRun = 64;
@@ -102,11 +135,6 @@ std::vector<uint32_t> RunEnds(const std::vector<AtomRecord>& atoms) {
     return ends;
 }
 
-int32_t Lookup(const std::unordered_map<int32_t, int32_t>& first, int32_t residueNumber) {
-    const auto it = first.find(residueNumber);
-    return it != first.end() ? it->second : 0;
-}
-
 }  // namespace
 
 void CMolecule::CenterAtoms() {
@@ -173,7 +201,7 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
             longRuns = true;  // searched below, from the grid
             continue;
         }
-        for (size_t j = i + 1; j < n; ++j) {
+        for (size_t j = i + 1; j < n && !Full(a); ++j) {
             const AtomRecord& b = atoms[j];
             if (b.serial == 0) {
                 continue;
@@ -193,21 +221,79 @@ void CMolecule::FindBonds(const EngineSettings& settings) {
     // What AddBond(i, j) does depends only on atom i's entries, the order of its j and the
     // CONECT entries of j (a distance bond of j never names an earlier atom), so atoms may be
     // searched in any order as long as each takes its partners in ascending j, as the scan does.
+    // Atoms of one site share their distance to every other site: the sites within bond reach
+    // are found once for all of them, and a site's own atoms are never partners of each other
+    // while the lower limit is above zero (their distance is 0).
+    // The sites are searched side by side. Each atom is written only by the thread searching
+    // its site; the entries of a partner j are read for a CONECT entry naming atom i, which
+    // stays where it is, while other threads may fill j's free entries with slots above j: the
+    // entries are read and written as relaxed atomics, and what is read decides the same way
+    // whenever it is read.
     const CBondGrid grid(atoms, maxDistance);
-    std::vector<CBondGrid::Entry> near;
-    for (const CBondGrid::Entry& entry : grid.Entries()) {
-        const size_t i = static_cast<size_t>(entry.slot);
-        const AtomRecord& a = atoms[i];
-        if (a.element[0] == 'H' || IsWater(a) || ends[i] - i <= kLongRun) {
-            continue;
-        }
-        grid.Near(i, i, ends[i], near);
-        for (const CBondGrid::Entry& b : near) {
-            if (withinBondReach(a.position, b.position)) {
-                AddBond(static_cast<int32_t>(i), b.slot);
+    const std::vector<int32_t>& slots = grid.Slots();
+    const std::vector<CBondGrid::Site>& sites = grid.Sites();
+    struct Run {
+        const int32_t* next;
+        const int32_t* end;
+    };
+    struct Scratch {
+        std::vector<const CBondGrid::Site*> near;
+        std::vector<Run> runs;
+    };
+    const size_t threads = sites.size() >= kMinParallelSites ? UsableCores() : 1;
+    const size_t pieces = threads > 1 ? threads * kPiecesPerThread : 1;
+    std::vector<Scratch> scratch(threads);
+    const auto search = [&](const CBondGrid::Site& site, Scratch& work) {
+        std::vector<const CBondGrid::Site*>& near = work.near;
+        std::vector<Run>& runs = work.runs;
+        bool nearFound = false;
+        for (uint32_t k = site.first; k < site.first + site.count; ++k) {
+            const size_t i = static_cast<size_t>(slots[k]);
+            AtomRecord& a = atoms[i];
+            if (a.element[0] == 'H' || IsWater(a) || ends[i] - i <= kLongRun) {
+                continue;
+            }
+            if (!nearFound) {
+                grid.SitesNear(site, near);
+                const auto out = std::remove_if(near.begin(), near.end(), [&](const auto* t) {
+                    return !withinBondReach(site.position, t->position);
+                });
+                near.erase(out, near.end());
+                nearFound = true;
+            }
+            // The partners above i and below the scan's stop, merged in ascending order from
+            // the sites in reach, until atom i has no free entry left.
+            runs.clear();
+            for (const CBondGrid::Site* t : near) {
+                const int32_t* from = slots.data() + t->first;
+                const int32_t* to = from + t->count;
+                const int32_t* above = std::upper_bound(from, to, static_cast<int32_t>(i));
+                if (above != to && static_cast<size_t>(*above) < ends[i]) {
+                    runs.push_back({above, to});
+                }
+            }
+            while (!runs.empty() && HasFreeEntry(a)) {
+                size_t lowest = 0;
+                for (size_t r = 1; r < runs.size(); ++r) {
+                    lowest = *runs[r].next < *runs[lowest].next ? r : lowest;
+                }
+                Run& run = runs[lowest];
+                AddBondShared(atoms, i, *run.next);
+                if (++run.next == run.end || static_cast<size_t>(*run.next) >= ends[i]) {
+                    runs[lowest] = runs.back();
+                    runs.pop_back();
+                }
             }
         }
-    }
+    };
+    ParallelFor(threads, pieces, [&](size_t piece, size_t worker) {
+        const size_t from = sites.size() * piece / pieces;
+        const size_t to = sites.size() * (piece + 1) / pieces;
+        for (size_t s = from; s < to; ++s) {
+            search(sites[s], scratch[worker]);
+        }
+        return true;
+    });
 }
 
 void CMolecule::AddBond(int32_t a, int32_t b) {
@@ -247,27 +333,18 @@ void CMolecule::MarkUnbondedAtoms() {
     }
 }
 
-int32_t CMolecule::FindCAlphaIndex(int32_t residueNumber) const {
-    for (size_t i = 0; i < cAlphas.size(); ++i) {
-        if (cAlphas[i].residueNumber == residueNumber) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return 0;
-}
-
 void CMolecule::ResolveSheetResidues() {
-    const auto first = FirstCAlphaIndices(cAlphas);
+    const CCAlphaIndex index(cAlphas);
     for (SheetRecord& s : sheets) {
-        s.first = Lookup(first, s.first);
-        s.last = Lookup(first, s.last);
+        s.first = index.FindCAlphaIndex(s.first);
+        s.last = index.FindCAlphaIndex(s.last);
     }
 }
 
 void CMolecule::ResolveHelixResidues() {
-    const auto first = FirstCAlphaIndices(cAlphas);
+    const CCAlphaIndex index(cAlphas);
     for (HelixRecord& h : helices) {
-        h.first = Lookup(first, h.first);
-        h.last = Lookup(first, h.last);
+        h.first = index.FindCAlphaIndex(h.first);
+        h.last = index.FindCAlphaIndex(h.last);
     }
 }

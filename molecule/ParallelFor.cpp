@@ -21,37 +21,45 @@ size_t UsableCores() {
 }
 
 bool ParallelFor(size_t threads, size_t pieces,
-                 const std::function<bool(size_t piece, size_t worker)>& work, std::string& error) {
+                 const std::function<bool(size_t piece, size_t worker)>& work) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex errorLock;
+    std::exception_ptr thrown;
     const auto run = [&](size_t worker) {
         for (size_t piece = next++; piece < pieces && !failed; piece = next++) {
             try {
                 if (!work(piece, worker)) {
                     failed = true;
                 }
-            } catch (const std::exception& e) {
+            } catch (...) {
+                // Kept for the calling thread: out of memory on a helper must not end the
+                // process, and the caller tells it from a file that cannot be read.
                 const std::lock_guard<std::mutex> hold(errorLock);
-                if (!failed.exchange(true)) {
-                    error = e.what();
+                if (!thrown) {
+                    thrown = std::current_exception();
                 }
+                failed = true;
             }
         }
     };
     const size_t used = std::max<size_t>(1, std::min(threads, pieces));
     std::vector<std::thread> helpers;
-    helpers.reserve(used - 1);
     try {
+        helpers.reserve(used - 1);
         for (size_t w = 1; w < used; ++w) {
             helpers.emplace_back(run, w);
         }
     } catch (const std::exception&) {
-        // No thread to be had: the threads already started and this one do the work.
+        // No thread (or no room for one) to be had: the threads already started and this one
+        // do the work.
     }
     run(0);
     for (std::thread& t : helpers) {
         t.join();
+    }
+    if (thrown) {
+        std::rethrow_exception(thrown);
     }
     return !failed;
 }

@@ -75,8 +75,10 @@ Vec3 CoordinatesAt(std::string_view line) {
     const std::string_view y = From(line, 39);
     const std::string_view z = From(line, 47);
     Vec3 p;
-    const bool usual =
-        pdbnum::Coordinate(x, p.x) & pdbnum::Coordinate(y, p.y) & pdbnum::Coordinate(z, p.z);
+    const bool usualX = pdbnum::Coordinate(x, p.x);
+    const bool usualY = pdbnum::Coordinate(y, p.y);
+    const bool usualZ = pdbnum::Coordinate(z, p.z);
+    const bool usual = usualX && usualY && usualZ;
     return usual ? p : Vec3{CoordinateAt(x), CoordinateAt(y), CoordinateAt(z)};
 }
 

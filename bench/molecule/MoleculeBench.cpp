@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -161,8 +162,44 @@ const std::vector<AtomRecord>& OneResidue(size_t count) {
     return atoms;
 }
 
-void BM_FindBondsOneResidue(benchmark::State& state) {
-    const std::vector<AtomRecord>& atoms = OneResidue(static_cast<size_t>(state.range(0)));
+// Every atom at the origin in one residue, as blank ATOM lines give them: no two may bond,
+// and the search must find that out without comparing every pair.
+const std::vector<AtomRecord>& OnePlace(size_t count) {
+    static std::map<size_t, std::vector<AtomRecord>> made;  // the bench program's own fixture
+    std::vector<AtomRecord>& atoms = made[count];
+    if (atoms.empty()) {
+        atoms.resize(count + 1);
+        for (size_t k = 1; k <= count; ++k) {
+            atoms[k].serial = static_cast<int32_t>(k);
+        }
+    }
+    return atoms;
+}
+
+// Atoms on a 2 angstrom square grid in z = 0, one residue, and one atom far above: the cell box
+// is then very tall, which a grid that numbers its cells row by row folds into few buckets.
+const std::vector<AtomRecord>& PlaneAndAFarAtom(size_t count) {
+    static std::map<size_t, std::vector<AtomRecord>> made;  // the bench program's own fixture
+    std::vector<AtomRecord>& atoms = made[count];
+    if (atoms.empty()) {
+        const size_t side = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(count))));
+        atoms.resize(count + 2);
+        for (size_t k = 1; k <= count + 1; ++k) {
+            AtomRecord& a = atoms[k];
+            a.serial = static_cast<int32_t>(k);
+            std::strcpy(a.element, "C");
+            std::strcpy(a.residueName, "LIG");
+            a.chainId = 'A';
+            a.residueNumber = 1;
+            a.position = k <= count ? Vec3{static_cast<float>((k - 1) % side) * 2.0f,
+                                           static_cast<float>((k - 1) / side) * 2.0f, 0.0f}
+                                    : Vec3{0.0f, 0.0f, 125758.7f};
+        }
+    }
+    return atoms;
+}
+
+void FindBondsOf(benchmark::State& state, const std::vector<AtomRecord>& atoms) {
     if (TheInputs().dir.empty()) {
         TheInputs().dir = MakeTempDir();
     }
@@ -178,6 +215,18 @@ void BM_FindBondsOneResidue(benchmark::State& state) {
     state.counters["atoms"] = static_cast<double>(state.range(0));
 }
 
+void BM_FindBondsOneResidue(benchmark::State& state) {
+    FindBondsOf(state, OneResidue(static_cast<size_t>(state.range(0))));
+}
+
+void BM_FindBondsOnePlace(benchmark::State& state) {
+    FindBondsOf(state, OnePlace(static_cast<size_t>(state.range(0))));
+}
+
+void BM_FindBondsPlaneAndAFarAtom(benchmark::State& state) {
+    FindBondsOf(state, PlaneAndAFarAtom(static_cast<size_t>(state.range(0))));
+}
+
 BENCHMARK(BM_FgetsBaseline)
     ->Arg(100'000)
     ->Arg(1'000'000)
@@ -190,6 +239,12 @@ BENCHMARK(BM_FindBondsOneResidue)
     ->Arg(100'000)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBondsOnePlace)
+    ->Arg(50'000)
+    ->Arg(200'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBondsPlaneAndAFarAtom)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

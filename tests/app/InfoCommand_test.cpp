@@ -29,12 +29,14 @@ std::string Slurp(const std::string& path) {
     return s.str();
 }
 
-// Runs the program from workDir, so relative paths are taken from there.
-ProcessResult Tessaline(const std::string& args, const std::string& workDir) {
+// Runs the program from workDir, so relative paths are taken from there; limits, when given,
+// are shell commands (ulimit) run before it.
+ProcessResult Tessaline(const std::string& args, const std::string& workDir,
+                        const std::string& limits = "") {
     const std::string out = workDir + "/stdout.txt";
     const std::string err = workDir + "/stderr.txt";
-    const std::string command = "cd '" + workDir + "' && '" TESSALINE_EXE "' " + args + " >'" +
-                                out + "' 2>'" + err + "' </dev/null";
+    const std::string command = "cd '" + workDir + "' && " + limits + " '" TESSALINE_EXE "' " +
+                                args + " >'" + out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
     ProcessResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -196,6 +198,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, Failures,
                                          FailureCase{"--info --verbose a.pdb", 2},
                                          FailureCase{"--info ''", 1},
                                          FailureCase{"--info -dash.pdb", 1}));
+
+TEST(InfoCommand, OutOfMemoryIsAClearError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    // Two million blank atom lines need about 200 MB for their atoms; the program itself runs
+    // in far less than the 100 MB of address space it is given here.
+    TempFile work("");
+    std::string blank;
+    for (int k = 0; k < 2'000'000; ++k) {
+        blank += "ATOM\n";
+    }
+    TempFile big(blank);
+    const std::string limit = "ulimit -v 100000 &&";
+    for (const std::string args : {"--info ", "--info --load "}) {
+        SCOPED_TRACE(args);
+        const ProcessResult small =
+            Tessaline(args + TESSALINE_DATA_DIR "/PDB/1tii.pdb", work.dir(), limit);
+        ASSERT_EQ(small.exitCode, 0) << small.err;
+        const ProcessResult r = Tessaline(args + big.path(), work.dir(), limit);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, "tessaline: not enough memory to read " + big.path() + "\n");
+    }
+}
 
 TEST(InfoCommand, MissingFileMessageNamesTheFile) {
     TempFile work("");

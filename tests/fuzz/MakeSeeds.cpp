@@ -1,7 +1,9 @@
-// Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap and DIR/ini: one
-// bitmap of every depth and coding in both row orders, with odd widths, archives from empty to
-// a few entries holding bitmaps, and for the configuration readers the shipped tables, the
-// default Engine.ini and an older, commented one.
+// Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap, DIR/ini and DIR/pdb:
+// one bitmap of every depth and coding in both row orders, with odd widths; archives from empty
+// to a few entries holding bitmaps; for the configuration readers the shipped tables, the
+// default Engine.ini and an older, commented one; pieces of the sample molecules a few kilobytes
+// long, and atoms piled on one place or spread over a plane in one residue.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,47 @@
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
+
+// The sample's lines in pieces of at most pieceBytes, each ending at a line end; every
+// stride-th piece, and the first and the last.
+void SavePieces(const std::filesystem::path& sample, const std::filesystem::path& dir,
+                size_t pieceBytes, size_t stride) {
+    std::ifstream in(sample, std::ios::binary);
+    std::vector<std::string> pieces(1);
+    for (std::string line; std::getline(in, line);) {
+        if (pieces.back().size() + line.size() + 1 > pieceBytes) {
+            pieces.emplace_back();
+        }
+        pieces.back() += line + "\n";
+    }
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (k % stride == 0 || k + 1 == pieces.size()) {
+            std::ofstream(dir / (sample.stem().string() + "_" + std::to_string(k) + ".pdb"),
+                          std::ios::binary)
+                << pieces[k];
+        }
+    }
+}
+
+void SavePdbSeeds(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
+        SavePieces(std::filesystem::path(TESSALINE_DATA_DIR) / "PDB" / name, dir, 3000, 25);
+    }
+    std::string onePlace;
+    for (int k = 0; k < 120; ++k) {
+        onePlace += k % 3 == 0 ? "ATOM\n" : "HETATM\r\n";
+    }
+    std::ofstream(dir / "one_place.pdb", std::ios::binary) << onePlace;
+    std::string plane;
+    for (int k = 0; k < 80; ++k) {
+        char line[96];
+        std::snprintf(line, sizeof line, "ATOM  %5d  C   LIG A   1    %8.3f%8.3f%8.3f\n", k + 1,
+                      (k % 9) * 1.5, (k / 9) * 1.5, k == 79 ? 125758.7 : 0.0);
+        plane += line;
+    }
+    std::ofstream(dir / "plane.pdb", std::ios::binary) << plane;
+}
 
 void Save(const std::filesystem::path& path, const fixtures::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -81,5 +124,6 @@ int main(int argc, char** argv) {
          fixtures::WriteArchive({{"Data\\Textures\\H2O.bmp", bitmaps[4]},
                                  {"Data/Gfx/Charset.bmp", bitmaps[0]},
                                  {"Data/n3d/W\xFCrfel.n3d", fixtures::Text("model")}}));
+    SavePdbSeeds(dir / "pdb");
     return 0;
 }

@@ -20,7 +20,7 @@ constexpr float kMin = 0.8f;
 
 // The bond search written out plainly: every atom scans the following ones until the residue
 // number moves more than 1 or the chain changes.
-void PlainBonds(std::vector<AtomRecord>& atoms) {
+void PlainBonds(std::vector<AtomRecord>& atoms, float minDistance) {
     const auto holds = [](const AtomRecord& a, int32_t p) {
         return a.bonds[0] == p || a.bonds[1] == p || a.bonds[2] == p || a.bonds[3] == p;
     };
@@ -42,7 +42,7 @@ void PlainBonds(std::vector<AtomRecord>& atoms) {
             const float dy = b.position.y - a.position.y;
             const float dz = b.position.z - a.position.z;
             const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (d > kMax || d < kMin || holds(a, static_cast<int32_t>(j)) ||
+            if (d > kMax || d < minDistance || holds(a, static_cast<int32_t>(j)) ||
                 holds(b, static_cast<int32_t>(i))) {
                 continue;
             }
@@ -63,7 +63,28 @@ struct Layout {
     // Residue number and chain of the k-th atom.
     int (*residue)(int k, std::mt19937& random);
     char (*chain)(int k);
+    // Where the k-th atom is; null: anywhere in a cube of about 8 cubic angstrom per atom.
+    Vec3 (*position)(int k, std::mt19937& random) = nullptr;
+    float minDistance = kMin;
 };
+
+// A few places, each shared by many atoms; neighbouring places are within bond reach of each
+// other, some are too close and some too far.
+Vec3 FewPlaces(int, std::mt19937& random) {
+    const float places[][3] = {{0, 0, 0},     {1.5f, 0, 0}, {0.3f, 0, 0},   {0, 1.9f, 0},
+                               {0, 0, 1.95f}, {40, 40, 40}, {40.8f, 40, 40}};
+    const auto& p = places[random() % std::size(places)];
+    return {p[0], p[1], p[2]};
+}
+
+// Atoms on a 1.5 angstrom square grid in z = 0, and one far above, which stretches the cell box
+// far along z.
+Vec3 PlaneAndAFarAtom(int k, std::mt19937&) {
+    if (k == 1000) {
+        return {0.0f, 0.0f, 125758.7f};
+    }
+    return {static_cast<float>(k % 70) * 1.5f, static_cast<float>(k / 70) * 1.5f, 0.0f};
+}
 
 class BondSearch : public testing::TestWithParam<Layout> {};
 
@@ -87,7 +108,9 @@ TEST_P(BondSearch, LongRunsBondLikeThePlainScan) {
         std::strcpy(a.residueName, random() % 8 == 0 ? "HOH" : "LIG");
         a.chainId = layout.chain(k);
         a.residueNumber = layout.residue(k, random);
-        a.position = {coordinate(random), coordinate(random), coordinate(random)};
+        a.position = layout.position != nullptr
+                         ? layout.position(k, random)
+                         : Vec3{coordinate(random), coordinate(random), coordinate(random)};
         if (random() % 40 == 0) {
             a.bonds[random() % 4] = k > 1 ? k - 1 : -1;  // as left by a CONECT line
             a.bondCount = 1;
@@ -98,12 +121,12 @@ TEST_P(BondSearch, LongRunsBondLikeThePlainScan) {
     }
     m.slotCount = static_cast<int32_t>(m.atoms.size());
     std::vector<AtomRecord> expected = m.atoms;
-    PlainBonds(expected);
+    PlainBonds(expected, layout.minDistance);
 
     fixtures::TempFile dir("");
     EngineSettings settings(dir.dir() + "/Engine.ini");
     settings.MOLECULE_MAX_BONDDISTANCE = kMax;
-    settings.MOLECULE_MIN_BONDDISTANCE = kMin;
+    settings.MOLECULE_MIN_BONDDISTANCE = layout.minDistance;
     m.FindBonds(settings);
 
     size_t bonds = 0;
@@ -121,6 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
     Layouts, BondSearch,
     testing::Values(
         Layout{"one_residue", 6000, [](int, std::mt19937&) { return 7; }, [](int) { return 'A'; }},
+        // Enough places for the search to run on several threads.
+        Layout{"one_residue_side_by_side", 25000, [](int, std::mt19937&) { return 7; },
+               [](int) { return 'A'; }},
         Layout{"two_alternating_residues", 6000, [](int k, std::mt19937&) { return 1 + k % 2; },
                [](int) { return 'A'; }},
         Layout{"long_residues_in_order", 6000, [](int k, std::mt19937&) { return k / 700; },
@@ -132,7 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                [](int k) { return static_cast<char>('A' + k / 1500 % 2); }},
         Layout{"short_runs_mixed_in", 6000,
                [](int k, std::mt19937&) { return k < 3000 ? k / 5 : 9999; },
-               [](int) { return ' '; }}),
+               [](int) { return ' '; }},
+        Layout{"few_shared_places", 6000, [](int, std::mt19937&) { return 1; },
+               [](int) { return 'A'; }, FewPlaces},
+        Layout{"few_shared_places_no_lower_limit", 6000, [](int, std::mt19937&) { return 1; },
+               [](int) { return 'A'; }, FewPlaces, 0.0f},
+        Layout{"plane_and_a_far_atom", 6000, [](int, std::mt19937&) { return 1; },
+               [](int) { return 'A'; }, PlaneAndAFarAtom}),
     [](const auto& tp) { return std::string(tp.param.what); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/EngineSettings.h"
+#include "molecule/CAlphaIndex.h"
 #include "molecule/Molecule.h"
 #include "molecule/TextureSource.h"
 #include "tests/molecule/PdbFixtures.h"
@@ -255,15 +256,15 @@ TEST(ResolveResidues, EndsBecomeCAlphaIndices) {
     EXPECT_EQ(m.sheets[0].last, 0);
     EXPECT_EQ(m.turns[0].first, 11);
     EXPECT_EQ(m.turns[0].last, 12);
-    EXPECT_EQ(m.FindCAlphaIndex(13), 3);
-    EXPECT_EQ(m.FindCAlphaIndex(14), 0);
+    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(13), 3);
+    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(14), 0);
 }
 
 TEST(ResolveResidues, WithoutCAlphasEverythingIsZero) {
     CMolecule m;
     LoadText(m, "HELIX    1   1 ALA A   11  ALA A   13  1                                   3\n" +
                     AtomLine({.serial = 1, .name = "N", .residueNumber = 11}));
-    EXPECT_EQ(m.FindCAlphaIndex(11), 0);
+    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(11), 0);
     EXPECT_EQ(m.helices[0].first, 0);
     EXPECT_EQ(m.helices[0].last, 0);
 }

@@ -185,6 +185,22 @@ TEST(ParallelRead, SamplesReadAlikeEveryWay) {
     }
 }
 
+TEST(ParallelRead, AReusedMoleculeReadsLikeANewOne) {
+    // 1tii has sheets and more atoms than il2, which has none: nothing of it may stay.
+    const std::string first = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
+    const std::string second = TESSALINE_DATA_DIR "/PDB/il2.pdb";
+    CMolecule fresh;
+    ASSERT_TRUE(fresh.ReadPdb(second)) << fresh.lastError;
+    for (const PdbReadOptions& way : {PdbReadOptions{}, PdbReadOptions{.lineByLine = true}}) {
+        CMolecule reused;
+        ASSERT_TRUE(reused.ReadPdb(first, way)) << reused.lastError;
+        ASSERT_GT(reused.sheetCount, 0);
+        ASSERT_TRUE(reused.ReadPdb(second, way)) << reused.lastError;
+        ExpectSameMolecule(reused, fresh);
+        EXPECT_TRUE(reused.atomList.empty() && reused.conectList.empty());
+    }
+}
+
 TEST(ParallelRead, NothingAfterTheFirstModelCounts) {
     // Stretches after ENDMDL may be read before the one holding it is done; they must not count.
     std::string text = "TITLE     FIRST\n";
