@@ -11,4 +11,7 @@ public:
     virtual POINT ClientToScreen(POINT client) const = 0;
     // A modal message box with a single OK button.
     virtual void ShowMessageBox(const char* text, const char* caption) = 0;
+    // Asks the window to close, from any thread. It returns at once; the close itself happens
+    // later on the window's own thread, as a posted close message would.
+    virtual void PostCloseRequest() = 0;
 };

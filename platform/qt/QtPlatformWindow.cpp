@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QThread>
 #include <cstdio>
+#include <utility>
 
 #include "platform/qt/GlContext.h"
 
@@ -51,6 +52,22 @@ void QtPlatformWindow::ShowMessageBox(const char* text, const char* caption) {
         return;
     }
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+}
+
+void QtPlatformWindow::PostCloseRequest() {
+    // The window is the context object: the queued call runs on its thread, and not at all once
+    // the window is destroyed.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (closeRequestHandler_)
+                closeRequestHandler_();
+        },
+        Qt::QueuedConnection);
+}
+
+void QtPlatformWindow::SetCloseRequestHandler(std::function<void()> handler) {
+    closeRequestHandler_ = std::move(handler);
 }
 
 void QtPlatformWindow::SetClientSize(int width, int height) {

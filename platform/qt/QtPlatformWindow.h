@@ -5,6 +5,7 @@
 
 #include <QWindow>
 #include <atomic>
+#include <functional>
 
 #include "platform/graphics/PlatformWindow.h"
 
@@ -17,6 +18,11 @@ public:
     POINT ClientToScreen(POINT client) const override;
     // A modal box with one OK button when a widget application runs, else a line on stderr.
     void ShowMessageBox(const char* text, const char* caption) override;
+    // Queues a call of the close-request handler on the GUI thread; without a handler the
+    // request is dropped. A request still queued when the window goes is dropped with it.
+    void PostCloseRequest() override;
+    // Set on the GUI thread by whoever owns the run (the main frame's window).
+    void SetCloseRequestHandler(std::function<void()> handler);
 
     // Exposed windows can be presented to; swapping an unexposed one is undefined in Qt.
     bool IsExposedNow() const { return exposed_.load(); }
@@ -45,4 +51,5 @@ private:
     std::atomic<int> framebufferWidth_{0};
     std::atomic<int> framebufferHeight_{0};
     std::atomic<bool> exposed_{false};
+    std::function<void()> closeRequestHandler_;  // used on the GUI thread only
 };

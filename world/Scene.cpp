@@ -1,0 +1,193 @@
+#include "world/Scene.h"
+
+#include <bit>
+
+#include "config/EngineSettings.h"
+#include "render/ModelCache.h"
+#include "render/RenderDevice.h"
+#include "world/Camera.h"
+#include "world/HudCamera.h"
+#include "world/HudLayout.h"
+#include "world/HudText.h"
+#include "world/IndicatorCube.h"
+#include "world/RunParameters.h"
+#include "world/SceneObject.h"
+#include "world/SceneState.h"
+#include "world/World.h"
+
+namespace {
+
+// The projection of the whole run, set once by Build.
+constexpr float kProjectionNear = 10.0f;
+constexpr float kProjectionFar = -10.0f;
+constexpr float kProjectionFov = 0.75f;  // radians
+constexpr float kProjectionAspect = 0.8f;
+
+// The colour that marks transparent texels in every texture loaded after it.
+constexpr const char* kTransparentColorImage = "TransCol.bmp";
+// The ü is the single byte 0xFC, as the archive spells the name.
+constexpr const char* kIndicatorCubeModel = "W\xFC"
+                                            "rfel.n3d";
+
+constexpr Vec3 kMainCameraEye{0.0f, 0.0f, -200.0f};
+constexpr Vec3 kHudCameraEye{0.0f, 0.0f, -100.0f};
+constexpr Vec3 kCameraTarget{0.0f, 0.0f, 0.0f};
+constexpr Vec3 kCameraUp{0.0f, 1.0f, 0.0f};
+
+// Input arrives with the input devices; until then nothing is ever pressed.
+void ReadInput() {}
+bool KeyPressed(int) {
+    return false;
+}
+constexpr int kKeyEscape = 0x01;
+
+struct GlobalKey {
+    int code;
+    bool* flag;
+};
+
+IDirect3DDevice7* Device() {
+    return theRenderDevice ? theRenderDevice->device : nullptr;
+}
+
+void DrawOnBackBuffer(int x, int y, const char* text) {
+    if (theWorld && theRenderDevice)
+        theWorld->DrawText(theRenderDevice->backBuffer, x, y, text);
+}
+
+}  // namespace
+
+CScene::CScene() {
+    for (CSceneObject*& entry : SceneObjects) entry = nullptr;
+    FreeModels();
+    ClearHudTexts();
+    MainCamera = nullptr;
+    HudCamera = nullptr;
+}
+
+CScene::~CScene() = default;
+
+void CScene::Build() {
+    // Every run starts with the same layers, whatever the previous one left.
+    CameraMode = 0;
+    ShowBonds = true;
+    ShowBackbone = true;
+    ShowHelices = true;
+    ShowSheets = true;
+    ShowWater = true;
+    ShowInfo = true;
+    ShowCoulomb = false;
+    ShowVanDerWaals = false;
+    AutoPilot = false;
+
+    ProjectionMatrix =
+        Mat4Perspective(kProjectionNear, kProjectionFar, kProjectionFov, kProjectionAspect);
+    if (IDirect3DDevice7* device = Device()) {
+        const D3DMATRIX projection = std::bit_cast<D3DMATRIX>(ProjectionMatrix);
+        device->SetTransform(D3DTRANSFORMSTATE_PROJECTION, &projection);
+    }
+    // Before any model or texture is loaded, so that all of them use this colour key.
+    if (theRenderDevice)
+        theRenderDevice->LoadTransparentColor(kTransparentColorImage);
+
+    // The molecule object and then the explorer vessel take the first two entries here; their
+    // indices stay kNoSceneObject while the scene has neither.
+    MoleculeObjectIndex = kNoSceneObject;
+    VesselIndex = kNoSceneObject;
+
+    AddSceneObject(new CIndicatorCube(GetModel(kIndicatorCubeModel), kIndicatorCubePosition,
+                                      kIndicatorCubeScale));
+
+    MainCamera = new CCamera(kMainCameraEye, kCameraTarget, kCameraUp, 0.0f);
+    HudCamera = new CHudCamera(kHudCameraEye, kCameraTarget, kCameraUp, 0.0f);
+
+    if (theRenderDevice && theSettings)
+        theRenderDevice->ApplyRenderSettings(*theSettings);
+}
+
+bool CScene::Tick() {
+    ReadInput();
+    // Nothing else of this tick happens: the run is ending.
+    if (KeyPressed(kKeyEscape))
+        return false;
+
+    const GlobalKey globalKeys[] = {
+        {0x3B, &ShowBonds},   {0x3C, &ShowBackbone},    {0x3D, &ShowHelices},
+        {0x3E, &ShowSheets},  {0x3F, &ShowWater},       {0x40, &ShowCoulomb},
+        {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},    {0x19, &paused},
+        {0x21, &ShowFps},
+    };
+    for (const GlobalKey& key : globalKeys) {
+        if (KeyPressed(key.code))
+            *key.flag = !*key.flag;
+    }
+
+    // Emptied on every tick, paused ones too; the objects fill it again while they draw.
+    ClearHudTexts();
+    if (paused)
+        return true;
+
+    // An object added meanwhile (a bubble) at a higher index is updated in this same tick.
+    for (CSceneObject*& entry : SceneObjects) {
+        if (entry && !entry->Update()) {
+            delete entry;
+            entry = nullptr;
+        }
+    }
+    return true;
+}
+
+void CScene::Draw() {
+    IDirect3DDevice7* device = Device();
+    if (!device)
+        return;
+    const D3DRECT screen{0, 0, ScreenWidth, ScreenHeight};
+    device->Clear(1, &screen, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER,
+                  theSettings ? theSettings->BACK_COLOR : 0u, 1.0f, 0);
+    // A scene that cannot begin skips the 3D passes; the texts still go over the cleared picture.
+    if (Succeeded(device->BeginScene())) {
+        if (MainCamera)
+            MainCamera->Update();
+        for (CSceneObject* object : SceneObjects) {
+            if (object)
+                object->Draw();
+        }
+        // With the blend factors of the base states (one, one) this pass adds its colours.
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        for (CSceneObject* object : SceneObjects) {
+            if (object)
+                object->DrawBlended();
+        }
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
+        device->EndScene();
+    }
+
+    for (const HudText* text : HudTexts) {
+        if (text)
+            DrawOnBackBuffer(text->x, text->y, text->text);
+    }
+    if (AutoPilot) {
+        const POINT at = AutoPilotTextPosition(ScreenWidth, ScreenHeight);
+        DrawOnBackBuffer(at.x, at.y, kAutoPilotText);
+    }
+    if (paused) {
+        const POINT at = PauseTextPosition(ScreenWidth, ScreenHeight);
+        DrawOnBackBuffer(at.x, at.y, kPauseText);
+    }
+}
+
+void CScene::Teardown() {
+    delete HudCamera;
+    HudCamera = nullptr;
+    delete MainCamera;
+    MainCamera = nullptr;
+    // Models and molecules go before the objects that show them; object destructors do not
+    // touch either.
+    FreeModels();
+    // The molecule cache is freed here, after the models, once the molecule object exists.
+    ClearHudTexts();
+    for (CSceneObject*& entry : SceneObjects) {
+        delete entry;
+        entry = nullptr;
+    }
+}
