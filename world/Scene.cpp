@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "config/EngineSettings.h"
+#include "devices/InputDevices.h"
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"
@@ -26,20 +27,28 @@ constexpr float kProjectionAspect = 0.8f;
 // The colour that marks transparent texels in every texture loaded after it.
 constexpr const char* kTransparentColorImage = "TransCol.bmp";
 // The ü is the single byte 0xFC, as the archive spells the name.
-constexpr const char* kIndicatorCubeModel = "W\xFC"
-                                            "rfel.n3d";
+constexpr const char* kIndicatorCubeModel =
+    "W\xFC"
+    "rfel.n3d";
 
 constexpr Vec3 kMainCameraEye{0.0f, 0.0f, -200.0f};
 constexpr Vec3 kHudCameraEye{0.0f, 0.0f, -100.0f};
 constexpr Vec3 kCameraTarget{0.0f, 0.0f, 0.0f};
 constexpr Vec3 kCameraUp{0.0f, 1.0f, 0.0f};
 
-// Input arrives with the input devices; until then nothing is ever pressed.
-void ReadInput() {}
-bool KeyPressed(int) {
-    return false;
+// The scene's whole view of the input: one read of every device per tick, then presses. Without
+// input devices nothing is ever pressed.
+void ReadInput() {
+    if (!theInputDevices)
+        return;
+    theInputDevices->ReadKeyboard();
+    theInputDevices->ReadJoystick();
+    theInputDevices->ReadMouse();
 }
-constexpr int kKeyEscape = 0x01;
+
+bool KeyPressed(int code) {
+    return theInputDevices && theInputDevices->KeyPressed(code);
+}
 
 struct GlobalKey {
     int code;
@@ -108,14 +117,13 @@ void CScene::Build() {
 bool CScene::Tick() {
     ReadInput();
     // Nothing else of this tick happens: the run is ending.
-    if (KeyPressed(kKeyEscape))
+    if (KeyPressed(DIK_ESCAPE))
         return false;
 
     const GlobalKey globalKeys[] = {
-        {0x3B, &ShowBonds},   {0x3C, &ShowBackbone},    {0x3D, &ShowHelices},
-        {0x3E, &ShowSheets},  {0x3F, &ShowWater},       {0x40, &ShowCoulomb},
-        {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},    {0x19, &paused},
-        {0x21, &ShowFps},
+        {0x3B, &ShowBonds}, {0x3C, &ShowBackbone}, {0x3D, &ShowHelices},     {0x3E, &ShowSheets},
+        {0x3F, &ShowWater}, {0x40, &ShowCoulomb},  {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},
+        {0x19, &paused},    {0x21, &ShowFps},
     };
     for (const GlobalKey& key : globalKeys) {
         if (KeyPressed(key.code))

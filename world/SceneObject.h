@@ -30,8 +30,8 @@ public:
     // translation last.
     void UpdateWorldFromAngles();
 
-    Mat4 world;        // recomputed by the object itself
-    Vec3 position;     // world units
-    Vec3 scale;        // per axis
-    Vec3 rotation;     // Euler angles about x, y, z in radians, for objects turned by angles
+    Mat4 world;     // recomputed by the object itself
+    Vec3 position;  // world units
+    Vec3 scale;     // per axis
+    Vec3 rotation;  // Euler angles about x, y, z in radians, for objects turned by angles
 };

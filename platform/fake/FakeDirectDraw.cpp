@@ -5,6 +5,7 @@
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "platform/fake/FakeNames.h"
 #include "platform/fake/FakeSurface.h"
+#include "platform/graphics/GraphicsContext.h"
 
 namespace {
 
@@ -225,6 +226,12 @@ HRESULT FakeDirectDraw::QueryInterface(const GUID& iid, void** object) {
     *object = nullptr;
     if (Failed(hr))
         return hr;
+    if (iid == IID_IGraphicsContext) {
+        if (!system_.graphicsContext)
+            return E_NOINTERFACE;
+        *object = system_.graphicsContext;
+        return DD_OK;
+    }
     if (!(iid == IID_IDirect3D7) || !driver_.hasDirect3D)
         return E_NOINTERFACE;
     *object = static_cast<IDirect3D7*>(new FakeDirect3D(system_, driver_));

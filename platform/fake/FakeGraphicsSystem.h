@@ -18,6 +18,7 @@
 
 class FakeSurface;
 class FakeDirect3DDevice;
+class IGraphicsContext;
 
 class FakeGraphicsSystem : public IGraphicsSystem {
   public:
@@ -34,6 +35,9 @@ class FakeGraphicsSystem : public IGraphicsSystem {
 
     // May be changed before the code under test runs.
     std::vector<FakeDriverProfile> drivers;
+    // What the display objects hand out for IID_IGraphicsContext (not owned); null: they answer
+    // E_NOINTERFACE, as a display layer without a context of its own does.
+    IGraphicsContext* graphicsContext = nullptr;
 
     FakeCallLog& Log() { return log_; }
 
