@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QSurfaceFormat>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -191,10 +190,6 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     std::vector<KeyListItem> keys;
     if (!ParseKeys(command.keys, &keys))
         return kExitUsage;
-    // Asked before any window exists: a monitor's refresh must not cap the figure.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
     ProgramSettings settings;
     RunPlatform platform;
@@ -204,7 +199,8 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     SetRunParameters(command, true);
 
     MonotonicTickClock clock;
-    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight);
+    // A monitor's refresh must not cap the figure.
+    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight, false);
     window.Surface().SetMessageBoxesShown(false);
     CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
                                                     platform.sound, clock});
