@@ -37,14 +37,15 @@ CWorld::~CWorld() {
     Stop();
 }
 
-bool CWorld::Start() {
+bool CWorld::Start(bool startLoopThread) {
     if (theRenderDevice)
         charsetImage = theRenderDevice->LoadImageSurface(kCharsetImageName);
     scene = new CScene;
     scene->Build();
     // Cleared before the thread starts: once it runs, only the loop thread touches the flag.
     ShowFps = false;
-    StartLoop();
+    if (startLoopThread)
+        StartLoop();
     return true;
 }
 
@@ -169,6 +170,7 @@ void CWorld::Tick() {
 void CWorld::RenderFrame() {
     std::lock_guard<std::mutex> lock(WorldLock);
     ++FrameCounter;
+    framesDrawn_.fetch_add(1, std::memory_order_relaxed);
     if (scene)
         scene->Draw();
     if (!theRenderDevice)

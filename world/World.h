@@ -35,8 +35,10 @@ public:
     CWorld(const CWorld&) = delete;
     CWorld& operator=(const CWorld&) = delete;
 
-    // Loads the font image, builds the scene and starts the loop thread. Always true.
-    bool Start();
+    // Loads the font image, builds the scene and starts the loop thread. Always true. Without
+    // the thread (startLoopThread false) the caller drives Tick, RenderFrame or RunPass on its
+    // own thread, which keeps the drawing context: snapshots and tests step a run this way.
+    bool Start(bool startLoopThread = true);
     // Ends the loop thread, then tears the scene down and deletes it. Harmless when Start was
     // never called or the run is already stopped.
     void Stop();
@@ -60,6 +62,10 @@ public:
     // top-left corner (x, y). Without a font image nothing is drawn.
     void DrawText(IDirectDrawSurface7* surface, int x, int y, const char* text);
 
+    // Frames drawn since the world was made; readable from any thread (for frame-rate
+    // measurements over longer spans than the one-second window).
+    uint64_t FramesDrawn() const { return framesDrawn_.load(std::memory_order_relaxed); }
+
     TextureEntry* charsetImage = nullptr;  // owned by the render device's image table
     // Set by the window thread without the lock, read by the loop thread every pass.
     std::atomic<bool> active{false};
@@ -74,6 +80,7 @@ private:
     MonotonicTickClock systemClock_;
     ITickClock& clock_;
     IGraphicsContext* loopContext_ = nullptr;  // handed to the loop thread while it runs
+    std::atomic<uint64_t> framesDrawn_{0};
 };
 
 // The process-wide world of the running view; set and cleared by the main frame.

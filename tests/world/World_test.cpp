@@ -172,6 +172,25 @@ TEST_F(WorldLoop, TheLoopThreadTicksUntilStopped) {
     world.Stop();
 }
 
+TEST_F(WorldLoop, ARunWithoutTheThreadIsSteppedByItsCaller) {
+    StartDevice();
+    CWorld world(&window_, clock_);
+    theWorld = &world;
+    ASSERT_TRUE(world.Start(false));
+    EXPECT_FALSE(LoopThreadHandle.joinable());
+    ASSERT_NE(world.scene, nullptr);
+    auto* counter = new CountingObject;
+    AddSceneObject(counter);
+    world.Tick();
+    world.Tick();
+    world.RenderFrame();
+    EXPECT_EQ(counter->updates, 2);
+    EXPECT_EQ(counter->draws, 1);
+    EXPECT_EQ(world.FramesDrawn(), 1u);
+    world.Stop();
+    EXPECT_EQ(world.scene, nullptr);
+}
+
 TEST_F(WorldLoop, ASuspendedLoopThreadStillStops) {
     CWorld world(&window_, clock_);
     ASSERT_TRUE(world.StartLoop());
