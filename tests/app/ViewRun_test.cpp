@@ -109,8 +109,12 @@ TEST_F(ViewRun, AMoleculeFileThatCannotBeOpenedIsNamed) {
 TEST_F(ViewRun, BenchmarkPrintsItsFigureAndEnds) {
     ProgramRun run(kExe, {"--benchmark", "--frames", "30", "--keys", "F,P", kSample}, Dir());
     ASSERT_EQ(run.Wait(60s), 0) << run.Err();
-    const std::regex line(R"(frames 30 seconds [0-9]+\.[0-9]{3} fps [0-9]+\.[0-9]\n)");
-    EXPECT_TRUE(std::regex_match(run.Out(), line)) << run.Out();
+    // The frames counted between its first and last look at the count: at least the 30 asked.
+    const std::regex line(R"(frames ([0-9]+) seconds [0-9]+\.[0-9]{3} fps [0-9]+\.[0-9]\n)");
+    std::smatch m;
+    const std::string out = run.Out();
+    ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+    EXPECT_GE(std::stoi(m[1].str()), 30);
 }
 
 }  // namespace
