@@ -126,6 +126,9 @@ void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
 
 int RunView(const CommandLine& command, int argc, char** argv) {
     QApplication app(argc, argv);
+    // The run ends the program itself, with its own exit code; a message box closed while no
+    // other window shows must not end it first.
+    app.setQuitOnLastWindowClosed(false);
     ProgramSettings settings;
     RunPlatform platform;
     EnumerateDisplays(platform);
