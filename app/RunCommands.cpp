@@ -42,10 +42,10 @@ constexpr int kExitUsage = 2;
 constexpr int kBenchmarkWarmUpFrames = 60;
 // How long a shown window may take to appear before the benchmark gives up waiting.
 constexpr int kExposeWaitMs = 5000;
-// How often the benchmark looks at the frame count. It counts the frames drawn between its
-// first and its last look, so a look that comes a frame late costs a frame in hundreds, while
-// looking more often would take processor time from the drawing it measures.
-constexpr int kFramePollMicroseconds = 1000;
+// How often the benchmark looks at the frame count (and handles the window's events). It
+// counts the frames drawn between its first and its last look, so looking seldom costs no
+// accuracy, while looking often would take processor time from the drawing it measures.
+constexpr int kFramePollMicroseconds = 20000;
 // A benchmark whose view draws nothing for this long (suspended, say) gives up.
 constexpr int kStallMs = 10000;
 
