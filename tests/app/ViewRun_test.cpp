@@ -85,9 +85,10 @@ TEST_F(ViewRun, AMissingArchiveShowsItsMessageAndFails) {
     const std::string box = e2e::WaitForWindow(run.Pid(), "^ERROR$");
     ASSERT_FALSE(box.empty()) << run.Err() << e2e::VisibleWindows();
     e2e::Type(box, "Return");
-    EXPECT_EQ(run.Wait(20s), 1);
+    EXPECT_EQ(run.Wait(20s), 1) << "signal " << run.Signal();
     EXPECT_NE(run.Err().find("tessaline: ERROR: Couldn't open Resources.dat\n"), std::string::npos)
-        << run.Err();
+        << "standard error (" << run.Err().size() << " bytes): " << run.Err()
+        << "standard output: " << run.Out();
     // No view window was ever shown.
     EXPECT_EQ(e2e::Output("xdotool search --all --onlyvisible --pid " +
                           std::to_string(run.Pid()) + " --name '^Tessaline$' 2>/dev/null"),
