@@ -13,6 +13,7 @@
 #include "world/HudCamera.h"
 #include "world/IndicatorCube.h"
 #include "world/Scene.h"
+#include "world/Vessel.h"
 
 namespace {
 
@@ -50,9 +51,13 @@ TEST_F(SceneRules, BuildSetsTheFlagsTheProjectionTheCubeAndTheCameras) {
               projection._11);
     EXPECT_EQ(std::memcmp(&ProjectionMatrix, &projection, sizeof projection), 0);
 
-    EXPECT_EQ(MoleculeObjectIndex, kNoSceneObject);
-    EXPECT_EQ(VesselIndex, kNoSceneObject);
-    auto* cube = dynamic_cast<CIndicatorCube*>(SceneObjects[0]);
+    ASSERT_NE(VesselIndex, kNoSceneObject);
+    auto* vessel = dynamic_cast<CVessel*>(SceneObjects[VesselIndex]);
+    ASSERT_NE(vessel, nullptr);
+    EXPECT_EQ(vessel->position.z, settings_->VESSEL_POS.z);
+    EXPECT_EQ(vessel->scale.x, settings_->VESSEL_SCALE.x);
+    EXPECT_EQ(vessel->model, nullptr);  // no archive here: nothing of it to draw
+    auto* cube = dynamic_cast<CIndicatorCube*>(SceneObjects[VesselIndex + 1]);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->position.x, 40.0f);
     EXPECT_EQ(cube->position.y, -32.0f);
@@ -259,6 +264,7 @@ TEST_F(SceneFrame, ClearsThenDrawsTheOpaqueAndTheAdditivePass) {
     auto* witness = new PassWitness(fake_.Log());
     AddSceneObject(first);
     AddSceneObject(witness);
+    ShowInfo = false;  // the vessel adds no texts
     fake_.Log().Clear();
     scene_.Draw();
     const std::vector<std::string> lines = fake_.Log().LinesOf({"Clear", "BeginScene", "SetLight"});
