@@ -12,6 +12,7 @@
 #include "world/Camera.h"
 #include "world/HudCamera.h"
 #include "world/IndicatorCube.h"
+#include "world/MoleculeObject.h"
 #include "world/Scene.h"
 
 namespace {
@@ -50,9 +51,18 @@ TEST_F(SceneRules, BuildSetsTheFlagsTheProjectionTheCubeAndTheCameras) {
               projection._11);
     EXPECT_EQ(std::memcmp(&ProjectionMatrix, &projection, sizeof projection), 0);
 
-    EXPECT_EQ(MoleculeObjectIndex, kNoSceneObject);
-    EXPECT_EQ(VesselIndex, kNoSceneObject);
-    auto* cube = dynamic_cast<CIndicatorCube*>(SceneObjects[0]);
+    // The molecule object comes first; no file was chosen, so it has no molecule.
+    EXPECT_EQ(MoleculeObjectIndex, 0);
+    auto* molecule = dynamic_cast<CMoleculeObject*>(SceneObjects[0]);
+    ASSERT_NE(molecule, nullptr);
+    EXPECT_EQ(molecule->molecule, nullptr);
+    EXPECT_EQ(molecule->position.x, settings_->MOLECULE_POS.x);
+    EXPECT_EQ(molecule->scale.x, settings_->MOLECULE_SCALE.x);
+    CIndicatorCube* cube = nullptr;
+    for (CSceneObject* object : SceneObjects) {
+        if (!cube)
+            cube = dynamic_cast<CIndicatorCube*>(object);
+    }
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->position.x, 40.0f);
     EXPECT_EQ(cube->position.y, -32.0f);
