@@ -1,5 +1,5 @@
 // A scene for the vessel's tests: the default engine settings, the fake input (and, when asked,
-// one fake joystick), both cameras, a stand-in molecule object at MOLECULE_POS in entry 0 and
+// one fake joystick), both cameras, a molecule object without a molecule in entry 0 and
 // the vessel in entry 1, ticked by the scene as a run ticks it.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "world/Bubble.h"
 #include "world/Camera.h"
 #include "world/HudCamera.h"
+#include "world/MoleculeObject.h"
 #include "world/Scene.h"
 #include "world/Vessel.h"
 
@@ -26,9 +27,9 @@ protected:
         ShowInfo = true;
         MainCamera = new CCamera(Vec3{0.0f, 0.0f, -200.0f}, Vec3{}, Vec3{0.0f, 1.0f, 0.0f}, 0.0f);
         HudCamera = new CHudCamera(Vec3{0.0f, 0.0f, -100.0f}, Vec3{}, Vec3{0.0f, 1.0f, 0.0f}, 0.0f);
-        auto* molecule = new CSceneObject;
-        molecule->position = settings_->MOLECULE_POS;
-        MoleculeObjectIndex = AddSceneObject(molecule);
+        // Without a molecule: the autopilot needs only the object's position.
+        MoleculeObjectIndex = AddSceneObject(
+            new CMoleculeObject(nullptr, settings_->MOLECULE_POS, settings_->MOLECULE_SCALE));
         vessel_ = new CVessel(nullptr, settings_->VESSEL_POS, settings_->VESSEL_SCALE);
         VesselIndex = AddSceneObject(vessel_);
     }
