@@ -5,10 +5,29 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { kLauncher, kInfo, kUsage };
+    enum class Action { kLauncher, kInfo, kView, kSnapshot, kBenchmark, kUsage };
+    static constexpr int kDefaultWidth = 800;
+    static constexpr int kDefaultHeight = 600;
+    static constexpr int kDefaultDepth = 32;
+    static constexpr int kDefaultTicks = 1;
+    static constexpr int kDefaultFrames = 600;
+    // Larger back buffers than this are refused as a usage error rather than tried.
+    static constexpr int kMaxSide = 16384;
+
     Action action = Action::kLauncher;
     bool load = false;  // "--info --load": the full load as a run does it
     std::string file;   // as given; empty when none
+
+    // --view, --snapshot, --benchmark
+    int width = kDefaultWidth;
+    int height = kDefaultHeight;
+    int depth = kDefaultDepth;
+    bool fullscreen = false;   // --view only
+    std::string out;           // --snapshot: the PNG to write
+    int ticks = kDefaultTicks;  // --snapshot: ticks after the key list
+    int frames = kDefaultFrames;  // --benchmark: frames measured
+    std::string keys;          // --snapshot, --benchmark: the key list as given (parsed later)
+    std::string error;         // with kUsage: what was wrong, empty when only the usage is due
 
     // args without the program name.
     static CommandLine Parse(const std::vector<std::string>& args);

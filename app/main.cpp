@@ -1,4 +1,4 @@
-// The tessaline program: the launcher, or the command-line file summary.
+// The tessaline program: the launcher, the command-line file summary, or a run of the view.
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/InfoCommand.h"
+#include "app/RunCommands.h"
 
 namespace {
 
@@ -38,17 +39,28 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command = CommandLine::Parse(args);
     if (command.action == CommandLine::Action::kUsage) {
+        if (!command.error.empty())
+            std::cerr << "tessaline: " << command.error << '\n';
         std::cerr << UsageText();
         return kExitUsage;
     }
     if (!command.file.empty()) {
         command.file = Absolute(command.file);
     }
+    if (!command.out.empty()) {
+        command.out = Absolute(command.out);
+    }
     if (!EnterRunDirectory(std::cerr)) {
         return kExitUnreadable;
     }
     if (command.action == CommandLine::Action::kInfo) {
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
+    }
+    switch (command.action) {
+        case CommandLine::Action::kView: return RunView(command, argc, argv);
+        case CommandLine::Action::kSnapshot: return RunSnapshot(command, argc, argv);
+        case CommandLine::Action::kBenchmark: return RunBenchmark(command, argc, argv);
+        default: break;
     }
     // The launcher window joins this program later; until then only the summary is offered.
     std::cerr << "tessaline: the launcher is not part of this build\n" << UsageText();

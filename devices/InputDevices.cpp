@@ -142,22 +142,25 @@ void CInputDevices::Shutdown() {
     ReleaseInterface(directInput);
 }
 
+// Nobody looks at whether acquiring worked: a device that is not acquired fails its reads,
+// which keep the previous state. Their results are not kept in lastResult, so that after a
+// failed Init it still names the call that failed.
 void CInputDevices::Acquire() {
     if (mouse != nullptr)
-        lastResult = mouse->Acquire();
+        mouse->Acquire();
     if (keyboard != nullptr)
-        lastResult = keyboard->Acquire();
+        keyboard->Acquire();
     if (joystick != nullptr)
-        lastResult = joystick->Acquire();
+        joystick->Acquire();
 }
 
 void CInputDevices::Unacquire() {
     if (mouse != nullptr)
-        lastResult = mouse->Unacquire();
+        mouse->Unacquire();
     if (keyboard != nullptr)
-        lastResult = keyboard->Unacquire();
+        keyboard->Unacquire();
     if (joystick != nullptr)
-        lastResult = joystick->Unacquire();
+        joystick->Unacquire();
 }
 
 // Each read goes through a copy, so a failing device cannot leave a half-written record.

@@ -1,0 +1,164 @@
+#include "app/MainFrameWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "app/ViewSurface.h"
+#include "platform/input/LiveInput.h"
+#include "world/MainFrame.h"
+
+// The windowed frame: its close box and the keys that reach it rather than the GL window.
+class FrameWidget : public QMainWindow {
+public:
+    explicit FrameWidget(LiveInput& live) : live_(live) {}
+
+    std::function<void()> onCloseBox;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        // The frame decides; it closes the window itself once the run has been released.
+        event->ignore();
+        if (onCloseBox)
+            onCloseBox();
+    }
+    void keyPressEvent(QKeyEvent* event) override { ForwardKeyEvent(live_, event, true); }
+    void keyReleaseEvent(QKeyEvent* event) override { ForwardKeyEvent(live_, event, false); }
+
+private:
+    LiveInput& live_;
+};
+
+MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height)
+    : live_(live), windowed_(windowed), width_(width), height_(height) {
+    if (!windowed_) {
+        ownSurface_ = std::make_unique<ViewSurface>(live_, nullptr);
+        surface_ = ownSurface_.get();
+        surface_->setTitle(QStringLiteral("Tessaline"));
+        surface_->SetClientSize(width_, height_);
+        return;
+    }
+    frame_ = std::make_unique<FrameWidget>(live_);
+    frame_->setWindowTitle(QStringLiteral("Tessaline"));
+    QMenu* options = frame_->menuBar()->addMenu(QStringLiteral("&Options"));
+    QAction* quit = options->addAction(QStringLiteral("&Quit"));
+    // A menu open freezes the view until it closes.
+    QObject::connect(options, &QMenu::aboutToShow, [this] {
+        if (mainFrame_)
+            mainFrame_->OnEnterMenuLoop();
+    });
+    QObject::connect(options, &QMenu::aboutToHide, [this] {
+        if (mainFrame_)
+            mainFrame_->OnExitMenuLoop();
+    });
+    QObject::connect(quit, &QAction::triggered, [this] {
+        if (mainFrame_)
+            mainFrame_->OnAppExit();
+    });
+    auto* surface = new ViewSurface(live_, nullptr);
+    surface_ = surface;
+    QWidget* container = QWidget::createWindowContainer(surface, frame_.get());
+    container->setFixedSize(width_, height_);
+    container->setFocusPolicy(Qt::StrongFocus);
+    frame_->setCentralWidget(container);
+    // Moved, minimised, never resized: the client area keeps the back buffer's size.
+    frame_->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // Native now, so that the render device's context is made on the window it will show in.
+    frame_->winId();
+    surface_->SetClientSize(width_, height_);
+}
+
+MainFrameWindow::~MainFrameWindow() {
+    QObject::disconnect(focusConnection_);
+    if (surface_)
+        surface_->SetCloseRequestHandler(nullptr);
+}
+
+void MainFrameWindow::Attach(CMainFrame& frame, std::function<void()> onClosed) {
+    mainFrame_ = &frame;
+    onClosed_ = std::move(onClosed);
+    surface_->SetCloseRequestHandler([this] { Close(); });
+    surface_->onCloseBox = [this] { Close(); };
+    surface_->onLeftButtonDown = [this] {
+        if (mainFrame_)
+            mainFrame_->OnLButtonDown();
+    };
+    if (frame_)
+        frame_->onCloseBox = [this] { Close(); };
+    focusConnection_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
+                                        [this](QWindow* focus) { FocusWindowChanged(focus); });
+}
+
+void MainFrameWindow::SetStartingUp(bool startingUp) {
+    startingUp_ = startingUp;
+    if (!startingUp_ && closePending_) {
+        closePending_ = false;
+        Close();
+    }
+}
+
+void MainFrameWindow::Show() {
+    if (!frame_ || closed_)
+        return;
+    frame_->adjustSize();
+    const QScreen* screen = frame_->screen() ? frame_->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect desktop = screen->geometry();
+        const QSize outer = frame_->frameGeometry().size();
+        frame_->move(desktop.x() + desktop.width() / 2 - outer.width() / 2,
+                     desktop.y() + desktop.height() / 2 - outer.height() / 2);
+    }
+    frame_->show();
+    frame_->activateWindow();
+    frame_->centralWidget()->setFocus();
+    surface_->requestActivate();
+}
+
+bool MainFrameWindow::IsOurs(QWindow* window) const {
+    if (!window)
+        return false;
+    if (window == surface_)
+        return true;
+    return frame_ && window == frame_->windowHandle();
+}
+
+void MainFrameWindow::FocusWindowChanged(QWindow* focus) {
+    if (closed_ || !mainFrame_)
+        return;
+    const bool hasUser = IsOurs(focus);
+    if (hasUser == hasUser_)
+        return;
+    hasUser_ = hasUser;
+    if (!hasUser) {
+        // The releases of keys held now go to another window: none may stay down here.
+        live_.Clear();
+        mainFrame_->OnActivate(false);
+        return;
+    }
+    mainFrame_->OnActivate(true);
+    mainFrame_->OnSetFocus();
+}
+
+void MainFrameWindow::Close() {
+    if (closed_)
+        return;
+    if (startingUp_) {
+        closePending_ = true;
+        return;
+    }
+    closed_ = true;
+    if (mainFrame_)
+        mainFrame_->OnClose();
+    live_.Clear();
+    if (frame_)
+        frame_->hide();
+    surface_->hide();
+    if (onClosed_)
+        onClosed_();
+}

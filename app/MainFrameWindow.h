@@ -1,0 +1,59 @@
+// The Qt side of the main frame: in a window, a fixed-size frame with the menu "&Options" >
+// "&Quit" whose client area is the GL window at exactly the chosen size; in full screen, the
+// GL window alone, which the render device spreads over the screen. It forwards activation,
+// focus, menus, clicks and close requests to CMainFrame and clears the live input whenever
+// the window loses the user, so no key stays down while the releases go elsewhere.
+#pragma once
+
+#include <QMetaObject>
+#include <functional>
+#include <memory>
+
+class CMainFrame;
+class FrameWidget;
+class LiveInput;
+class QWindow;
+class ViewSurface;
+
+class MainFrameWindow {
+public:
+    // windowed: with the frame and its menu; otherwise the bare surface, full screen.
+    MainFrameWindow(LiveInput& live, bool windowed, int width, int height);
+    ~MainFrameWindow();
+
+    MainFrameWindow(const MainFrameWindow&) = delete;
+    MainFrameWindow& operator=(const MainFrameWindow&) = delete;
+
+    // The window the render device draws into and the devices own their messages by.
+    ViewSurface& Surface() { return *surface_; }
+
+    // From now on the window's events go to frame. onClosed runs once, after the frame has
+    // released the run (the program ends there until a launcher takes over).
+    void Attach(CMainFrame& frame, std::function<void()> onClosed);
+    // StartUp is running: a close arriving meanwhile waits for its end.
+    void SetStartingUp(bool startingUp);
+    // Windowed: centred on the screen and shown. Full screen is shown by the render device.
+    void Show();
+    // What every close request comes to: the frame's close, then the windows go.
+    void Close();
+    bool IsClosed() const { return closed_; }
+
+private:
+    void FocusWindowChanged(QWindow* focus);
+    bool IsOurs(QWindow* window) const;
+
+    LiveInput& live_;
+    bool windowed_;
+    int width_;
+    int height_;
+    std::unique_ptr<FrameWidget> frame_;  // windowed only
+    ViewSurface* surface_ = nullptr;      // owned by frame_'s container, or by this when alone
+    std::unique_ptr<ViewSurface> ownSurface_;
+    CMainFrame* mainFrame_ = nullptr;
+    std::function<void()> onClosed_;
+    bool startingUp_ = false;
+    bool closePending_ = false;
+    bool closed_ = false;
+    bool hasUser_ = false;
+    QMetaObject::Connection focusConnection_;
+};

@@ -1,0 +1,8 @@
+// Every message box of the program is also written to standard error, so that a user at a
+// terminal, and a test, read what the box said.
+#pragma once
+
+#include <string_view>
+
+// One line "tessaline: CAPTION: TEXT".
+void EchoMessage(std::string_view caption, std::string_view text);

@@ -1,0 +1,133 @@
+// The program's arguments: which run they ask for, with which options, and what is refused.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Action = CommandLine::Action;
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+struct RunCase {
+    const char* name;
+    const char* args;
+    Action action;
+    int width, height, depth;
+    bool fullscreen;
+    const char* out;
+    int ticks, frames;
+    const char* keys;
+    const char* file;
+};
+
+class RunArguments : public testing::TestWithParam<RunCase> {};
+
+TEST_P(RunArguments, GiveTheRunAndItsOptions) {
+    const RunCase& k = GetParam();
+    const CommandLine c = CommandLine::Parse(Words(k.args));
+    ASSERT_EQ(c.action, k.action) << c.error;
+    EXPECT_EQ(c.width, k.width);
+    EXPECT_EQ(c.height, k.height);
+    EXPECT_EQ(c.depth, k.depth);
+    EXPECT_EQ(c.fullscreen, k.fullscreen);
+    EXPECT_EQ(c.out, k.out);
+    EXPECT_EQ(c.ticks, k.ticks);
+    EXPECT_EQ(c.frames, k.frames);
+    EXPECT_EQ(c.keys, k.keys);
+    EXPECT_EQ(c.file, k.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunArguments,
+    testing::Values(
+        RunCase{"ViewDefaults", "--view a.pdb", Action::kView, 800, 600, 32, false, "", 1, 600, "",
+                "a.pdb"},
+        RunCase{"ViewAllOptions", "--view --size 1024x768 --depth 16 --fullscreen a.pdb",
+                Action::kView, 1024, 768, 16, true, "", 1, 600, "", "a.pdb"},
+        RunCase{"ViewFileFirst", "--view a.pdb --size 640x480", Action::kView, 640, 480, 32,
+                false, "", 1, 600, "", "a.pdb"},
+        RunCase{"SnapshotDefaults", "--snapshot o.png a.pdb", Action::kSnapshot, 800, 600, 32,
+                false, "o.png", 1, 600, "", "a.pdb"},
+        RunCase{"SnapshotAllOptions",
+                "--snapshot o.png --size 640x480 --depth 16 --ticks 0 --keys F3,LSHIFT*200 a.pdb",
+                Action::kSnapshot, 640, 480, 16, false, "o.png", 0, 600, "F3,LSHIFT*200",
+                "a.pdb"},
+        RunCase{"BenchmarkDefaults", "--benchmark a.pdb", Action::kBenchmark, 800, 600, 32, false,
+                "", 1, 600, "", "a.pdb"},
+        RunCase{"BenchmarkAllOptions", "--benchmark --size 320x200 --frames 10 --keys P a.pdb",
+                Action::kBenchmark, 320, 200, 32, false, "", 1, 10, "P", "a.pdb"},
+        RunCase{"LauncherWithFile", "a.pdb", Action::kLauncher, 800, 600, 32, false, "", 1, 600,
+                "", "a.pdb"},
+        RunCase{"LauncherAlone", "", Action::kLauncher, 800, 600, 32, false, "", 1, 600, "", ""}),
+    [](const testing::TestParamInfo<RunCase>& p) { return std::string(p.param.name); });
+
+struct RefusedCase {
+    const char* name;
+    const char* args;
+};
+
+class RefusedArguments : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedArguments, AreAUsageError) {
+    EXPECT_EQ(CommandLine::Parse(Words(GetParam().args)).action, Action::kUsage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedArguments,
+    testing::Values(RefusedCase{"ViewWithoutFile", "--view"},
+                    RefusedCase{"ViewTwoFiles", "--view a.pdb b.pdb"},
+                    RefusedCase{"SizeWithoutX", "--view --size 800 a.pdb"},
+                    RefusedCase{"SizeZero", "--view --size 0x600 a.pdb"},
+                    RefusedCase{"SizeNegative", "--view --size -800x600 a.pdb"},
+                    RefusedCase{"SizeTrailing", "--view --size 800x600x a.pdb"},
+                    RefusedCase{"SizeHuge", "--view --size 99999x600 a.pdb"},
+                    RefusedCase{"SizeMissingValue", "--view a.pdb --size"},
+                    RefusedCase{"Depth24", "--view --depth 24 a.pdb"},
+                    RefusedCase{"DepthWord", "--view --depth high a.pdb"},
+                    RefusedCase{"TicksOnView", "--view --ticks 3 a.pdb"},
+                    RefusedCase{"KeysOnView", "--view --keys P a.pdb"},
+                    RefusedCase{"FullscreenOnSnapshot", "--snapshot o.png --fullscreen a.pdb"},
+                    RefusedCase{"FullscreenOnBenchmark", "--benchmark --fullscreen a.pdb"},
+                    RefusedCase{"FramesOnSnapshot", "--snapshot o.png --frames 3 a.pdb"},
+                    RefusedCase{"TicksOnBenchmark", "--benchmark --ticks 3 a.pdb"},
+                    RefusedCase{"TicksNegative", "--snapshot o.png --ticks -1 a.pdb"},
+                    RefusedCase{"FramesZero", "--benchmark --frames 0 a.pdb"},
+                    RefusedCase{"SnapshotWithoutOut", "--snapshot"},
+                    RefusedCase{"SnapshotWithoutFile", "--snapshot o.png"},
+                    RefusedCase{"UnknownOption", "--view --fast a.pdb"},
+                    RefusedCase{"UnknownMode", "--show a.pdb"},
+                    RefusedCase{"LauncherTwoFiles", "a.pdb b.pdb"}),
+    [](const testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
+
+TEST(CommandLine, InfoKeepsItsForms) {
+    const CommandLine info = CommandLine::Parse({"--info", "a.pdb"});
+    EXPECT_EQ(info.action, Action::kInfo);
+    EXPECT_FALSE(info.load);
+    EXPECT_EQ(info.file, "a.pdb");
+    const CommandLine load = CommandLine::Parse({"--info", "--load", "-odd name"});
+    EXPECT_EQ(load.action, Action::kInfo);
+    EXPECT_TRUE(load.load);
+    EXPECT_EQ(load.file, "-odd name");
+    EXPECT_EQ(CommandLine::Parse({"--info"}).action, Action::kUsage);
+}
+
+TEST(CommandLine, AnOptionValueIsNeverTheFile) {
+    // "--keys -" style values are taken as values, and a file named like a number is a file.
+    const CommandLine c = CommandLine::Parse({"--snapshot", "o.png", "--ticks", "5", "7"});
+    EXPECT_EQ(c.action, Action::kSnapshot);
+    EXPECT_EQ(c.ticks, 5);
+    EXPECT_EQ(c.file, "7");
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The view's Qt window around a main frame that has not started a run: keys by scan code into
+// the live input, no key left down after the window loses the user, the menu's Quit, close
+// requests and the close box ending the run once, a close during start-up waiting for its end.
+#include "app/MainFrameWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <functional>
+#include <memory>
+
+#include "app/ViewSurface.h"
+#include "platform/fake/FakeGraphicsSystem.h"
+#include "platform/fake/FakeInputSystem.h"
+#include "platform/fake/FakeSoundSystem.h"
+#include "platform/fake/SteppedTickClock.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/LiveInput.h"
+#include "world/MainFrame.h"
+
+namespace {
+
+// X11 key codes of a few keys: evdev + 8.
+constexpr quint32 kXKeyA = 38;
+constexpr quint32 kXKeyRightAlt = 108;
+constexpr quint32 kXKeyUp = 111;
+constexpr quint32 kXKeyKeypad7 = 79;
+
+bool WaitUntil(const std::function<bool()>& condition, int ms = 3000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void SendKey(QObject* target, quint32 nativeScanCode, bool down, bool autoRepeat = false) {
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown,
+                    Qt::NoModifier, nativeScanCode, 0, 0, QString(), autoRepeat);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+class MainFrameWindowTest : public ::testing::Test {
+protected:
+    void Make(bool windowed = true) {
+        window_ = std::make_unique<MainFrameWindow>(live_, windowed, 320, 240);
+        frame_ = std::make_unique<CMainFrame>(window_->Surface(),
+                                              RunServices{graphics_, input_, sound_, clock_});
+        window_->Attach(*frame_, [this] { ++closed_; });
+    }
+    void TearDown() override {
+        frame_.reset();
+        window_.reset();
+    }
+    static QMainWindow* FrameWidget() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* m = qobject_cast<QMainWindow*>(w))
+                return m;
+        }
+        return nullptr;
+    }
+
+    LiveInput live_;
+    FakeGraphicsSystem graphics_;
+    FakeInputSystem input_;
+    FakeSoundSystem sound_;
+    SteppedTickClock clock_;
+    std::unique_ptr<MainFrameWindow> window_;
+    std::unique_ptr<CMainFrame> frame_;
+    int closed_ = 0;
+};
+
+struct KeyCase {
+    const char* name;
+    quint32 nativeScanCode;
+    uint8_t dik;
+};
+
+class KeysByScanCode : public MainFrameWindowTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeysByScanCode, ReachTheLiveInputAndIgnoreRepeats) {
+    Make();
+    QWindow* surface = &window_->Surface();
+    SendKey(surface, GetParam().nativeScanCode, true);
+    EXPECT_TRUE(live_.IsKeyDown(GetParam().dik));
+    // A held key repeats as release and press pairs: it stays down.
+    SendKey(surface, GetParam().nativeScanCode, false, true);
+    EXPECT_TRUE(live_.IsKeyDown(GetParam().dik));
+    SendKey(surface, GetParam().nativeScanCode, false);
+    EXPECT_FALSE(live_.IsKeyDown(GetParam().dik));
+    // Keys that reach the frame rather than the GL window count the same.
+    SendKey(FrameWidget(), GetParam().nativeScanCode, true);
+    EXPECT_TRUE(live_.IsKeyDown(GetParam().dik));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeysByScanCode,
+    ::testing::Values(KeyCase{"A", kXKeyA, DIK_A}, KeyCase{"RightAlt", kXKeyRightAlt, DIK_RMENU},
+                      KeyCase{"Up", kXKeyUp, DIK_UP}, KeyCase{"Keypad7", kXKeyKeypad7, DIK_NUMPAD7}),
+    [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
+
+TEST_F(MainFrameWindowTest, TheClientAreaIsTheChosenSizeBelowTheMenu) {
+    Make();
+    window_->Show();
+    ASSERT_TRUE(WaitUntil([&] { return window_->Surface().IsExposedNow(); }));
+    EXPECT_EQ(window_->Surface().GetClientRect().right, 320);
+    EXPECT_EQ(window_->Surface().GetClientRect().bottom, 240);
+    QMainWindow* frame = FrameWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width(), 320);
+    EXPECT_EQ(frame->height(), 240 + frame->menuBar()->height());
+}
+
+TEST_F(MainFrameWindowTest, AKeyHeldWhenTheWindowLosesTheUserIsUpWhenItComesBack) {
+    Make();
+    window_->Show();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() != nullptr; }));
+    SendKey(&window_->Surface(), kXKeyA, true);
+    ASSERT_TRUE(live_.IsKeyDown(DIK_A));
+    QWidget other;
+    other.setWindowTitle("other");
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == other.windowHandle(); }));
+    // The release goes to the other window; here the key must not stay down.
+    EXPECT_FALSE(live_.IsKeyDown(DIK_A));
+    other.hide();
+    FrameWidget()->activateWindow();
+    WaitUntil([&] { return QGuiApplication::focusWindow() != other.windowHandle(); });
+    EXPECT_FALSE(live_.IsKeyDown(DIK_A));
+}
+
+TEST_F(MainFrameWindowTest, QuitInTheOptionsMenuClosesOnce) {
+    Make();
+    QMainWindow* frame = FrameWidget();
+    ASSERT_NE(frame, nullptr);
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0]->text(), "&Options");
+    ASSERT_NE(menus[0]->menu(), nullptr);
+    const QList<QAction*> items = menus[0]->menu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]->text(), "&Quit");
+    items[0]->trigger();
+    EXPECT_EQ(closed_, 0);  // a request: the close comes later, on the window's thread
+    ASSERT_TRUE(WaitUntil([&] { return closed_ > 0; }));
+    EXPECT_TRUE(frame_->IsClosed());
+    // Another request (Escape in the same tick, say) finds the run closed.
+    window_->Surface().PostCloseRequest();
+    QApplication::processEvents();
+    EXPECT_EQ(closed_, 1);
+}
+
+TEST_F(MainFrameWindowTest, TheCloseBoxClosesTheRunNotJustTheWindow) {
+    Make();
+    window_->Show();
+    ASSERT_TRUE(WaitUntil([&] { return window_->Surface().IsExposedNow(); }));
+    FrameWidget()->close();
+    EXPECT_EQ(closed_, 1);
+    EXPECT_TRUE(frame_->IsClosed());
+}
+
+TEST_F(MainFrameWindowTest, FullScreenHasNoMenuAndItsOwnCloseBox) {
+    Make(false);
+    EXPECT_EQ(FrameWidget(), nullptr);
+    EXPECT_EQ(window_->Surface().parent(), nullptr);
+    // Shown full screen by the render device; a window that exists is enough here.
+    window_->Surface().create();
+    window_->Surface().close();
+    EXPECT_EQ(closed_, 1);
+}
+
+TEST_F(MainFrameWindowTest, ACloseDuringStartUpWaitsForItsEnd) {
+    Make();
+    window_->SetStartingUp(true);
+    window_->Surface().PostCloseRequest();
+    QApplication::processEvents();
+    EXPECT_EQ(closed_, 0);
+    window_->SetStartingUp(false);
+    EXPECT_EQ(closed_, 1);
+}
+
+}  // namespace
+
+// The application is made when the tests run: listing them needs no display.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "frame-window-test";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,180 @@
+// Scripted runs that show no window: the picture a key list leads to, its determinism, the
+// file it is written to, and the errors of the command.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <filesystem>
+#include <string>
+
+#include "tests/app/ProgramRun.h"
+#include "tests/render/ResourceFixtures.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using e2e::ProgramRun;
+
+const std::string kExe = TESSALINE_EXE;
+const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
+const std::string kSample = kRunDir + "/PDB/1tii.pdb";
+
+struct Box {
+    int x0, y0, x1, y1;  // half-open
+};
+
+// Pixels in box that are not the colour of the picture's top-left corner (the clear colour;
+// nothing is drawn there at this size).
+int DrawnPixels(const QImage& image, Box b) {
+    const QRgb background = image.pixel(image.width() / 2, 40);
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            n += image.pixel(x, y) != background;
+    return n;
+}
+
+// Bright pixels in box: the font's glyphs are white.
+int BrightPixels(const QImage& image, Box b) {
+    int n = 0;
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x)
+            n += qGray(image.pixel(x, y)) > 160;
+    return n;
+}
+
+class SnapshotRun : public ::testing::Test {
+protected:
+    // The exit code of one snapshot run, its picture loaded into image.
+    int Snapshot(const std::vector<std::string>& options, QImage* image = nullptr,
+                 const std::string& name = "shot.png") {
+        std::vector<std::string> args = {"--snapshot", Out(name)};
+        args.insert(args.end(), options.begin(), options.end());
+        ProgramRun run(kExe, args, Dir());
+        const int code = run.Wait(60s);
+        err_ = run.Err();
+        if (image)
+            image->load(QString::fromStdString(Out(name)));
+        return code;
+    }
+    std::string Dir() const { return dir_.Path().string(); }
+    std::string Out(const std::string& name) const { return (dir_.Path() / name).string(); }
+
+    fixtures::TempDir dir_;
+    std::string err_;
+};
+
+// 800 x 600: "Pause" at (382, 294), "FPS: 0" at (0, 591), the cube in the lower-right corner.
+constexpr Box kPauseBox{382, 294, 382 + 5 * 8, 294 + 9};
+constexpr Box kFpsBox{0, 591, 6 * 8, 600};
+constexpr Box kCubeBox{640, 480, 800, 590};
+
+TEST_F(SnapshotRun, ShowsTheHeadUpTextsTheKeysAskForAndTheCube) {
+    QImage plain, keyed;
+    ASSERT_EQ(Snapshot({kSample}, &plain, "plain.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "P,F", kSample}, &keyed, "keyed.png"), 0) << err_;
+    ASSERT_EQ(keyed.size(), QSize(800, 600));
+    EXPECT_EQ(BrightPixels(plain, kPauseBox), 0);
+    EXPECT_EQ(BrightPixels(plain, kFpsBox), 0);
+    // Each glyph lights a few of its 72 pixels.
+    EXPECT_GT(BrightPixels(keyed, kPauseBox), 5 * 8);
+    EXPECT_GT(BrightPixels(keyed, kFpsBox), 4 * 8);
+    EXPECT_GT(DrawnPixels(plain, kCubeBox), 500);
+    EXPECT_GT(DrawnPixels(keyed, kCubeBox), 500);
+    // Away from the texts and the cube, nothing.
+    EXPECT_EQ(DrawnPixels(keyed, Box{200, 350, 600, 450}), 0);
+}
+
+TEST_F(SnapshotRun, TheSameKeysGiveTheSamePictureAndTicksTurnTheCube) {
+    QImage first, again, later;
+    ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", kSample}, &first, "a.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", kSample}, &again, "b.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", "--ticks", "40", kSample}, &later, "c.png"),
+              0)
+        << err_;
+    EXPECT_TRUE(first == again);
+    EXPECT_FALSE(first.copy(640, 480, 160, 110) == later.copy(640, 480, 160, 110));
+}
+
+TEST_F(SnapshotRun, SixteenBitsAndOtherSizes) {
+    QImage image;
+    ASSERT_EQ(Snapshot({"--size", "640x480", "--depth", "16", "--keys", "P", kSample}, &image), 0)
+        << err_;
+    EXPECT_EQ(image.size(), QSize(640, 480));
+    EXPECT_GT(BrightPixels(image, Box{302, 234, 342, 243}), 5 * 8);
+}
+
+TEST_F(SnapshotRun, TheFolderIsMadeAndNoTemporaryFileStays) {
+    ASSERT_EQ(Snapshot({kSample}, nullptr, "new/deeper/shot.png"), 0) << err_;
+    EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "new/deeper/shot.png"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path() / "new/deeper"))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(SnapshotRun, AFileThatHoldsNoMoleculeStillRuns) {
+    dir_.Write("empty.pdb", fixtures::Text("REMARK nothing here\n"));
+    QImage image;
+    ASSERT_EQ(Snapshot({"--keys", "P", Out("empty.pdb")}, &image), 0) << err_;
+    EXPECT_GT(BrightPixels(image, kPauseBox), 5 * 8);
+}
+
+struct FailCase {
+    const char* name;
+    std::vector<std::string> options;
+    int exitCode;
+    const char* message;  // a line of standard error
+};
+
+class SnapshotFailure : public SnapshotRun, public ::testing::WithParamInterface<FailCase> {};
+
+TEST_P(SnapshotFailure, ExitsWithItsMessageAndWritesNothing) {
+    std::vector<std::string> options = GetParam().options;
+    for (std::string& o : options) {
+        if (o == "SAMPLE")
+            o = kSample;
+        if (o == "MISSING")
+            o = Out("missing.pdb");
+    }
+    EXPECT_EQ(Snapshot(options), GetParam().exitCode);
+    std::string message = GetParam().message;
+    const size_t at = message.find("MISSING");
+    if (at != std::string::npos)
+        message.replace(at, 7, Out("missing.pdb"));
+    EXPECT_NE(err_.find(message), std::string::npos) << err_;
+    EXPECT_FALSE(std::filesystem::exists(Out("shot.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SnapshotFailure,
+    ::testing::Values(
+        FailCase{"MoleculeFileMissing", {"MISSING"}, 1,
+                 "tessaline: File Error: Couldn't open MISSING\n"},
+        FailCase{"UnknownKeyListsTheNames", {"--keys", "P,SPACEBAR", "SAMPLE"}, 2,
+                 "NUMPADPLUS"},
+        FailCase{"BadKeyList", {"--keys", "P*0", "SAMPLE"}, 2, "usage:"},
+        FailCase{"BadDepth", {"--depth", "24", "SAMPLE"}, 2, "usage:"}),
+    [](const ::testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });
+
+// Without a usable Resources.dat beside the program: its message, exit 1, no picture.
+class BrokenArchive : public SnapshotRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(BrokenArchive, StopsTheRun) {
+    std::filesystem::copy_file(kExe, dir_.Path() / "tessaline");
+    if (std::string(GetParam()) == "damaged")
+        dir_.Write("Resources.dat", fixtures::Text("TESSALINE RES 1.0 \xFF\xFF\xFF\x7F"));
+    ProgramRun run((dir_.Path() / "tessaline").string(), {"--snapshot", Out("shot.png"), kSample},
+                   Dir());
+    EXPECT_EQ(run.Wait(60s), 1);
+    EXPECT_NE(run.Err().find("tessaline: ERROR: Couldn't open Resources.dat\n"), std::string::npos)
+        << run.Err();
+    EXPECT_FALSE(std::filesystem::exists(Out("shot.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenArchive, ::testing::Values("missing", "damaged"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.param);
+                         });
+
+}  // namespace
