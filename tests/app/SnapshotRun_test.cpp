@@ -72,7 +72,9 @@ constexpr Box kCubeBox{640, 480, 800, 590};
 TEST_F(SnapshotRun, ShowsTheHeadUpTextsTheKeysAskForAndTheCube) {
     QImage plain, keyed;
     ASSERT_EQ(Snapshot({kSample}, &plain, "plain.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "P,F", kSample}, &keyed, "keyed.png"), 0) << err_;
+    // The molecule's layers switched off, so that only texts and overlays are left.
+    ASSERT_EQ(Snapshot({"--keys", "P,F,F1,F2,F3,F4,F5", kSample}, &keyed, "keyed.png"), 0)
+        << err_;
     ASSERT_EQ(keyed.size(), QSize(800, 600));
     EXPECT_EQ(BrightPixels(plain, kPauseBox), 0);
     EXPECT_EQ(BrightPixels(plain, kFpsBox), 0);
