@@ -47,14 +47,14 @@ CInputDevices::~CInputDevices() = default;
 bool CInputDevices::Init(IPlatformWindow* ownerWindow, DWORD keyboardLevel, DWORD mouseLevel) {
     window = ownerWindow;
     lastResult = system_.DirectInputCreate(DIRECTINPUT_VERSION, &directInput);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || directInput == nullptr)
         return Fail();
 
     lastResult = directInput->CreateDevice(GUID_SysMouse, &mouse);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || mouse == nullptr)
         return Fail();
     lastResult = directInput->CreateDevice(GUID_SysKeyboard, &keyboard);
-    if (Failed(lastResult))
+    if (Failed(lastResult) || keyboard == nullptr)
         return Fail();
 
     lastResult = mouse->SetDataFormat(&c_dfDIMouse);
@@ -128,6 +128,8 @@ bool CInputDevices::TryJoystick(const DIDEVICEINSTANCEA& instance) {
 }
 
 bool CInputDevices::Fail() {
+    if (Succeeded(lastResult))
+        lastResult = DIERR_GENERIC;  // a call that claimed success but gave no object
     Shutdown();
     if (window != nullptr)
         window->ShowMessageBox("DirectInput Init FAILED", "ERROR");

@@ -16,6 +16,8 @@
 #include "world/RunParameters.h"
 #include "world/SceneObject.h"
 #include "world/SceneState.h"
+#include "world/Vessel.h"
+#include "world/VesselTuning.h"
 #include "world/World.h"
 
 namespace {
@@ -106,13 +108,17 @@ void CScene::Build() {
     // indices stay kNoSceneObject while the scene has neither.
     MoleculeObjectIndex = kNoSceneObject;
     VesselIndex = kNoSceneObject;
-
     // A file that cannot be read gives the object no molecule: the run starts with nothing to
     // draw.
     if (theSettings)
         MoleculeObjectIndex =
             AddSceneObject(new CMoleculeObject(GetMolecule(PdbFileName), theSettings->MOLECULE_POS,
                                                theSettings->MOLECULE_SCALE));
+
+    // A missing model leaves the vessel without a mesh; it still flies and carries the camera.
+    VesselIndex = AddSceneObject(new CVessel(GetModel(vessel::kModelName),
+                                             theSettings ? theSettings->VESSEL_POS : Vec3{},
+                                             theSettings ? theSettings->VESSEL_SCALE : Vec3{}));
 
     AddSceneObject(new CIndicatorCube(GetModel(kIndicatorCubeModel), kIndicatorCubePosition,
                                       kIndicatorCubeScale));

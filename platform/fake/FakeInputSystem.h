@@ -54,7 +54,7 @@ public:
     // Adds a joystick, labelled "joystick1", "joystick2", ... in enumeration order; returns its
     // number (1-based).
     int AddJoystick(FakeJoystickProfile profile = {});
-    FakeJoystickProfile& Joystick(int number) { return joysticks_[number - 1]; }
+    FakeJoystickProfile& Joystick(int number) { return joysticks_.at(number - 1); }
     int JoystickCount() const { return static_cast<int>(joysticks_.size()); }
     void SetJoystickAxis(int number, int axis, int32_t raw);
     void SetJoystickButton(int number, int button, bool down);

@@ -43,7 +43,7 @@ HRESULT JoystickAxes::SetProperty(DIPROPERTY property, const DIPROPHEADER* heade
 }
 
 int32_t JoystickAxes::Scale(int axis, int32_t raw) const {
-    const Axis& a = axes_[std::clamp(axis, 0, kMaxAxes - 1)];
+    const Axis& a = At(axis);
     raw = std::clamp(raw, kRawMin, kRawMax);
     // Deflection from the centre as a fraction of the travel on that side, -1..1.
     double deflection = raw < 0 ? raw / 32768.0 : raw / 32767.0;

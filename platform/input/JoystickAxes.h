@@ -31,9 +31,10 @@ public:
     // axes; axes the device lacks read the middle of their range.
     void Fill(const int32_t* raw, DIJOYSTATE& state) const;
 
-    int32_t RangeMin(int axis) const { return axes_[axis].min; }
-    int32_t RangeMax(int axis) const { return axes_[axis].max; }
-    DWORD DeadZone(int axis) const { return axes_[axis].deadZone; }
+    // An axis number outside 0..kMaxAxes-1 is taken as the nearest one.
+    int32_t RangeMin(int axis) const { return At(axis).min; }
+    int32_t RangeMax(int axis) const { return At(axis).max; }
+    DWORD DeadZone(int axis) const { return At(axis).deadZone; }
 
 private:
     struct Axis {
@@ -41,6 +42,10 @@ private:
         int32_t max = 65535;
         DWORD deadZone = 0;
     };
+    const Axis& At(int axis) const {
+        return axes_[axis < 0 ? 0 : axis >= kMaxAxes ? kMaxAxes - 1 : axis];
+    }
+
     int axisCount_;
     Axis axes_[kMaxAxes];
 };

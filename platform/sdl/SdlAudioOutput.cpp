@@ -1,12 +1,39 @@
 #include "platform/sdl/SdlAudioOutput.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 
-SdlAudioOutput::SdlAudioOutput() : subsystem_(SDL_INIT_AUDIO) {}
+namespace {
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own complaint on stderr when a machine has no sound card, although no sound
+// is simply a normal way to run. Its messages are silenced when SDL has ALSA loaded.
+void QuietAlsa() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver == nullptr || std::strcmp(driver, "alsa") != 0)
+        return;
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (alsa == nullptr)
+        return;
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    auto setHandler = reinterpret_cast<SetErrorHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr)
+        setHandler(&IgnoreAlsaError);
+    dlclose(alsa);
+}
+
+}  // namespace
+
+SdlAudioOutput::SdlAudioOutput() : subsystem_(SDL_INIT_AUDIO) {
+    if (subsystem_.Started())
+        QuietAlsa();
+}
 
 SdlAudioOutput::~SdlAudioOutput() {
-    if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
+    Close();
 }
 
 void SdlAudioOutput::FillSilence(void* userdata, Uint8* stream, int length) {
@@ -16,6 +43,19 @@ void SdlAudioOutput::FillSilence(void* userdata, Uint8* stream, int length) {
 bool SdlAudioOutput::Open(const WAVEFORMATEX& format) {
     if (!subsystem_.Started())
         return false;
+    // Some drivers offer one device at a time, so the old one goes first; when the new format
+    // is refused, the old one comes back.
+    bool wasOpen = device_ != 0;
+    WAVEFORMATEX previous = format_;
+    Close();
+    if (OpenDevice(format))
+        return true;
+    if (wasOpen)
+        OpenDevice(previous);
+    return false;
+}
+
+bool SdlAudioOutput::OpenDevice(const WAVEFORMATEX& format) {
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
     wanted.freq = static_cast<int>(format.nSamplesPerSec);
@@ -29,15 +69,19 @@ bool SdlAudioOutput::Open(const WAVEFORMATEX& format) {
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0)
         return false;
-    if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
+    // The device starts paused; its callback reads silence_ only after the unpause.
     device_ = device;
-    // The callback may already run on SDL's thread, but the device starts paused and only
-    // reads silence_ after the unpause below.
     silence_ = obtained.silence;
     format_ = format;
     SDL_PauseAudioDevice(device_, 0);
     return true;
+}
+
+void SdlAudioOutput::Close() {
+    if (device_ != 0)
+        SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    format_ = WAVEFORMATEX{};
 }
 
 const char* SdlAudioOutput::DriverName() const {

@@ -16,8 +16,8 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    // Opens the default device in this format, closing the one open before once the new one
-    // works; on failure what was open stays open.
+    // Opens the default device in this format instead of what was open; when that fails, the
+    // device open before is opened again as it was.
     bool Open(const WAVEFORMATEX& format);
     bool IsOpen() const { return device_ != 0; }
     // The format the open device plays, all zero when none is open.
@@ -26,6 +26,8 @@ public:
 
 private:
     static void FillSilence(void* userdata, Uint8* stream, int length);
+    bool OpenDevice(const WAVEFORMATEX& format);
+    void Close();
 
     SdlSubsystem subsystem_;
     SDL_AudioDeviceID device_ = 0;

@@ -79,6 +79,9 @@ HRESULT SdlJoystickDevice::PollDevice() {
 }
 
 HRESULT SdlJoystickDevice::ReadState(void* data) {
+    // An unplugged joystick has nothing current to give.
+    if (joystick_ == nullptr || !SDL_JoystickGetAttached(joystick_))
+        return DIERR_INPUTLOST;
     std::memcpy(data, &polled_, sizeof polled_);
     return DI_OK;
 }

@@ -19,6 +19,7 @@ public:
     const JoystickAxes& Axes() const { return axes_; }
 
 protected:
+    // The state of the last poll; DIERR_INPUTLOST once the joystick is unplugged.
     HRESULT ReadState(void* data) override;
     HRESULT ApplyProperty(DIPROPERTY property, const DIPROPHEADER* header) override;
     // DIERR_INPUTLOST once the joystick is unplugged; the state polled before stays.

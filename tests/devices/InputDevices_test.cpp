@@ -251,8 +251,9 @@ TEST_P(JoystickChoiceTest, FirstUsableJoystickIsKept) {
     EXPECT_EQ(fake.Log().Contains("CreateDevice(joystick2)"), c.secondMade);
     // A refused joystick is given back at once.
     for (const char* label : {"joystick1", "joystick2"}) {
-        if (c.kept == nullptr || std::string(c.kept) != label)
+        if (c.kept == nullptr || std::string(c.kept) != label) {
             EXPECT_EQ(fake.Device(label), nullptr) << label;
+        }
     }
     EXPECT_TRUE(window.MessageBoxes().empty());
 }
