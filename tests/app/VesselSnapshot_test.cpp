@@ -31,8 +31,7 @@ struct Box {
 int Count(const QImage& image, Box b, const std::function<bool(QColor)>& test) {
     int n = 0;
     for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x)
-            n += test(image.pixelColor(x, y));
+        for (int x = b.x0; x < b.x1; ++x) n += test(image.pixelColor(x, y));
     return n;
 }
 
@@ -188,15 +187,18 @@ TEST_P(VesselSettings, EveryKeyOfTheVesselStillGivesACompleteFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, VesselSettings,
-    ::testing::Values(
-        SettingsCase{"Huge", "VESSEL_POS 1e39 -1e39 1e39\nVESSEL_SCALE 1e39 1e39 1e39\n"
-                             "VESSEL_MAX_SPEED 1e39\nVESSEL_ACCELERATION 1e39\n"
-                             "VESSEL_FRICTION -1e39\n"},
-        SettingsCase{"HugeSpeedsOnly", "VESSEL_MAX_SPEED 3e38\nVESSEL_ACCELERATION 3e38\n"
-                                       "VESSEL_FRICTION 3e38\n"},
-        SettingsCase{"NegativeAndZero", "VESSEL_SCALE 0 0 0\nVESSEL_MAX_SPEED -5\n"
-                                        "VESSEL_ACCELERATION -1\nVESSEL_FRICTION -0.5\n"},
-        SettingsCase{"NotNumbers", "VESSEL_POS nan inf -inf\nVESSEL_SCALE nan nan nan\n"
+    ::testing::Values(SettingsCase{"Huge",
+                                   "VESSEL_POS 1e39 -1e39 1e39\nVESSEL_SCALE 1e39 1e39 1e39\n"
+                                   "VESSEL_MAX_SPEED 1e39\nVESSEL_ACCELERATION 1e39\n"
+                                   "VESSEL_FRICTION -1e39\n"},
+                      SettingsCase{"HugeSpeedsOnly",
+                                   "VESSEL_MAX_SPEED 3e38\nVESSEL_ACCELERATION 3e38\n"
+                                   "VESSEL_FRICTION 3e38\n"},
+                      SettingsCase{"NegativeAndZero",
+                                   "VESSEL_SCALE 0 0 0\nVESSEL_MAX_SPEED -5\n"
+                                   "VESSEL_ACCELERATION -1\nVESSEL_FRICTION -0.5\n"},
+                      SettingsCase{"NotNumbers",
+                                   "VESSEL_POS nan inf -inf\nVESSEL_SCALE nan nan nan\n"
                                    "VESSEL_MAX_SPEED nan\nVESSEL_ACCELERATION inf\n"}),
     [](const ::testing::TestParamInfo<SettingsCase>& c) { return std::string(c.param.name); });
 
