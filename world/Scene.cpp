@@ -11,9 +11,13 @@
 #include "world/HudLayout.h"
 #include "world/HudText.h"
 #include "world/IndicatorCube.h"
+#include "world/MoleculeCache.h"
+#include "world/MoleculeObject.h"
 #include "world/RunParameters.h"
 #include "world/SceneObject.h"
 #include "world/SceneState.h"
+#include "world/Vessel.h"
+#include "world/VesselTuning.h"
 #include "world/World.h"
 
 namespace {
@@ -69,6 +73,7 @@ void DrawOnBackBuffer(int x, int y, const char* text) {
 CScene::CScene() {
     for (CSceneObject*& entry : SceneObjects) entry = nullptr;
     FreeModels();
+    FreeMolecules();
     ClearHudTexts();
     MainCamera = nullptr;
     HudCamera = nullptr;
@@ -103,6 +108,17 @@ void CScene::Build() {
     // indices stay kNoSceneObject while the scene has neither.
     MoleculeObjectIndex = kNoSceneObject;
     VesselIndex = kNoSceneObject;
+    // A file that cannot be read gives the object no molecule: the run starts with nothing to
+    // draw.
+    if (theSettings)
+        MoleculeObjectIndex =
+            AddSceneObject(new CMoleculeObject(GetMolecule(PdbFileName), theSettings->MOLECULE_POS,
+                                               theSettings->MOLECULE_SCALE));
+
+    // A missing model leaves the vessel without a mesh; it still flies and carries the camera.
+    VesselIndex = AddSceneObject(new CVessel(GetModel(vessel::kModelName),
+                                             theSettings ? theSettings->VESSEL_POS : Vec3{},
+                                             theSettings ? theSettings->VESSEL_SCALE : Vec3{}));
 
     AddSceneObject(new CIndicatorCube(GetModel(kIndicatorCubeModel), kIndicatorCubePosition,
                                       kIndicatorCubeScale));
@@ -192,7 +208,7 @@ void CScene::Teardown() {
     // Models and molecules go before the objects that show them; object destructors do not
     // touch either.
     FreeModels();
-    // The molecule cache is freed here, after the models, once the molecule object exists.
+    FreeMolecules();
     ClearHudTexts();
     for (CSceneObject*& entry : SceneObjects) {
         delete entry;

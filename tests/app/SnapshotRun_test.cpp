@@ -29,8 +29,7 @@ int DrawnPixels(const QImage& image, Box b) {
     const QRgb background = image.pixel(image.width() / 2, 40);
     int n = 0;
     for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x)
-            n += image.pixel(x, y) != background;
+        for (int x = b.x0; x < b.x1; ++x) n += image.pixel(x, y) != background;
     return n;
 }
 
@@ -38,8 +37,7 @@ int DrawnPixels(const QImage& image, Box b) {
 int BrightPixels(const QImage& image, Box b) {
     int n = 0;
     for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x)
-            n += qGray(image.pixel(x, y)) > 160;
+        for (int x = b.x0; x < b.x1; ++x) n += qGray(image.pixel(x, y)) > 160;
     return n;
 }
 
@@ -72,9 +70,11 @@ constexpr Box kCubeBox{640, 480, 800, 590};
 TEST_F(SnapshotRun, ShowsTheHeadUpTextsTheKeysAskForAndTheCube) {
     QImage plain, keyed;
     ASSERT_EQ(Snapshot({kSample}, &plain, "plain.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "P,F", kSample}, &keyed, "keyed.png"), 0) << err_;
+    // The molecule's layers switched off, so that only texts and overlays are left.
+    ASSERT_EQ(Snapshot({"--keys", "P,F,F1,F2,F3,F4,F5", kSample}, &keyed, "keyed.png"), 0) << err_;
     ASSERT_EQ(keyed.size(), QSize(800, 600));
-    EXPECT_EQ(BrightPixels(plain, kPauseBox), 0);
+    // The vessel lies under the "Pause" text: the text adds its glyphs to it.
+    EXPECT_GT(BrightPixels(keyed, kPauseBox), BrightPixels(plain, kPauseBox) + 2 * 8);
     EXPECT_EQ(BrightPixels(plain, kFpsBox), 0);
     // Each glyph lights a few of its 72 pixels.
     EXPECT_GT(BrightPixels(keyed, kPauseBox), 5 * 8);
@@ -89,8 +89,7 @@ TEST_F(SnapshotRun, TheSameKeysGiveTheSamePictureAndTicksTurnTheCube) {
     QImage first, again, later;
     ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", kSample}, &first, "a.png"), 0) << err_;
     ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", kSample}, &again, "b.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", "--ticks", "40", kSample}, &later, "c.png"),
-              0)
+    ASSERT_EQ(Snapshot({"--keys", "LSHIFT+UP*5,F", "--ticks", "40", kSample}, &later, "c.png"), 0)
         << err_;
     EXPECT_TRUE(first == again);
     EXPECT_FALSE(first.copy(640, 480, 160, 110) == later.copy(640, 480, 160, 110));
@@ -149,10 +148,11 @@ TEST_P(SnapshotFailure, ExitsWithItsMessageAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SnapshotFailure,
     ::testing::Values(
-        FailCase{"MoleculeFileMissing", {"MISSING"}, 1,
+        FailCase{"MoleculeFileMissing",
+                 {"MISSING"},
+                 1,
                  "tessaline: File Error: Couldn't open MISSING\n"},
-        FailCase{"UnknownKeyListsTheNames", {"--keys", "P,SPACEBAR", "SAMPLE"}, 2,
-                 "NUMPADPLUS"},
+        FailCase{"UnknownKeyListsTheNames", {"--keys", "P,SPACEBAR", "SAMPLE"}, 2, "NUMPADPLUS"},
         FailCase{"BadKeyList", {"--keys", "P*0", "SAMPLE"}, 2, "usage:"},
         FailCase{"BadDepth", {"--depth", "24", "SAMPLE"}, 2, "usage:"}),
     [](const ::testing::TestParamInfo<FailCase>& p) { return std::string(p.param.name); });

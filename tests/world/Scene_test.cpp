@@ -12,7 +12,9 @@
 #include "world/Camera.h"
 #include "world/HudCamera.h"
 #include "world/IndicatorCube.h"
+#include "world/MoleculeObject.h"
 #include "world/Scene.h"
+#include "world/Vessel.h"
 
 namespace {
 
@@ -50,9 +52,21 @@ TEST_F(SceneRules, BuildSetsTheFlagsTheProjectionTheCubeAndTheCameras) {
               projection._11);
     EXPECT_EQ(std::memcmp(&ProjectionMatrix, &projection, sizeof projection), 0);
 
-    EXPECT_EQ(MoleculeObjectIndex, kNoSceneObject);
-    EXPECT_EQ(VesselIndex, kNoSceneObject);
-    auto* cube = dynamic_cast<CIndicatorCube*>(SceneObjects[0]);
+    // The molecule object comes first; no file was chosen, so it has no molecule.
+    EXPECT_EQ(MoleculeObjectIndex, 0);
+    auto* molecule = dynamic_cast<CMoleculeObject*>(SceneObjects[0]);
+    ASSERT_NE(molecule, nullptr);
+    EXPECT_EQ(molecule->molecule, nullptr);
+    EXPECT_EQ(molecule->position.x, settings_->MOLECULE_POS.x);
+    EXPECT_EQ(molecule->scale.x, settings_->MOLECULE_SCALE.x);
+    // The vessel next.
+    EXPECT_EQ(VesselIndex, 1);
+    auto* vessel = dynamic_cast<CVessel*>(SceneObjects[VesselIndex]);
+    ASSERT_NE(vessel, nullptr);
+    EXPECT_EQ(vessel->position.z, settings_->VESSEL_POS.z);
+    EXPECT_EQ(vessel->scale.x, settings_->VESSEL_SCALE.x);
+    EXPECT_EQ(vessel->model, nullptr);  // no archive here: nothing of it to draw
+    auto* cube = dynamic_cast<CIndicatorCube*>(SceneObjects[2]);
     ASSERT_NE(cube, nullptr);
     EXPECT_EQ(cube->position.x, 40.0f);
     EXPECT_EQ(cube->position.y, -32.0f);
@@ -259,6 +273,7 @@ TEST_F(SceneFrame, ClearsThenDrawsTheOpaqueAndTheAdditivePass) {
     auto* witness = new PassWitness(fake_.Log());
     AddSceneObject(first);
     AddSceneObject(witness);
+    ShowInfo = false;  // the vessel adds no texts
     fake_.Log().Clear();
     scene_.Draw();
     const std::vector<std::string> lines = fake_.Log().LinesOf({"Clear", "BeginScene", "SetLight"});

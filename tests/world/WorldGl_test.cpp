@@ -110,7 +110,9 @@ TEST(WorldGl, TheLoopThreadDrawsAndHandsTheContextBack) {
                               background),
               20)
         << "the indicator cube";
-    EXPECT_EQ(PixelsOtherThan(device.backBuffer, RECT{0, 40, kWidth / 2, kHeight / 2}, background),
+    // Below the vessel's five information lines and left of the vessel in the middle, nothing.
+    EXPECT_EQ(PixelsOtherThan(device.backBuffer, RECT{0, 80, kWidth / 2 - 30, kHeight / 2},
+                              background),
               0);
     device.Shutdown();
     theRenderDevice = nullptr;

@@ -25,6 +25,7 @@
 #include "tests/render/ResourceFixtures.h"
 #include "world/BitmapFont.h"
 #include "world/HudText.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 #include "world/SceneObject.h"
 #include "world/SceneState.h"
@@ -109,6 +110,7 @@ inline void ClearSceneState() {
     }
     ClearHudTexts();
     FreeModels();
+    FreeMolecules();
     ShowFps = false;
 }
 

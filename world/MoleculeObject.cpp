@@ -1,0 +1,162 @@
+#include "world/MoleculeObject.h"
+
+#include <new>
+
+#include "config/EngineSettings.h"
+#include "devices/InputDevices.h"
+#include "geometry/layers/MoleculeLayers.h"
+#include "molecule/Molecule.h"
+#include "render/RenderDevice.h"
+#include "world/Camera.h"
+#include "world/SceneState.h"
+
+namespace {
+
+// Each scale key changes every component by this much per tick while held.
+constexpr float kScaleStep = 0.5f;
+// Below this length keypad - gives up and puts the scale back to (1, 1, 1).
+constexpr float kSmallestScaleLength = 1.0f;
+// Radians per tick while a turn key is held; right Alt turns the other way.
+constexpr float kTurnPerTick = 0.01f;
+
+struct TurnKey {
+    uint8_t code;
+    Vec3 axis;  // the world direction the drawn molecule turns about
+};
+
+// Y and Z name key positions: on German keyboards they are labelled the other way round.
+constexpr TurnKey kTurnKeys[] = {
+    {DIK_X, Vec3{1.0f, 0.0f, 0.0f}},
+    {DIK_Y, Vec3{0.0f, 0.0f, 1.0f}},
+    {DIK_Z, Vec3{0.0f, 1.0f, 0.0f}},
+};
+
+bool KeyDown(int code) {
+    return theInputDevices && theInputDevices->IsKeyDown(code);
+}
+
+// The main camera as the layers need it; none before the scene has one.
+bool MainCameraView(CameraView& view) {
+    if (!MainCamera)
+        return false;
+    view.eye = MainCamera->eye;
+    view.target = MainCamera->target;
+    view.inverseViewRotation = MainCamera->inverseViewRotation;
+    return true;
+}
+
+}  // namespace
+
+CMoleculeObject::CMoleculeObject(CMolecule* molecule_, const Vec3& position_, const Vec3& scale_)
+    : molecule(molecule_) {
+    position = position_;
+    scale = scale_;
+    rotation = Vec3{};
+    // The first frame of a run comes before the first tick.
+    UpdateWorld();
+    if (molecule) {
+        try {
+            probeAtoms_.Gather(*molecule);
+        } catch (const std::bad_alloc&) {
+            // Without the memory for the lists the probes find nothing; the rest still shows.
+            probeAtoms_ = CProbeAtoms();
+        }
+    }
+}
+
+// Neither the molecule nor the layers' view of it is touched: the cache has freed the molecule
+// by now.
+CMoleculeObject::~CMoleculeObject() = default;
+
+void CMoleculeObject::UpdateWorld() {
+    const Mat4 r = Mat4FromQuat(orientation);
+    const Mat4 s = Mat4Scaling(scale);
+    const Mat4 t = Mat4Translation(position);
+    world = Mat4Multiply(Mat4Multiply(t, s), r);
+}
+
+bool CMoleculeObject::Update() {
+    const bool rightAlt = KeyDown(DIK_RMENU);
+    if (!rightAlt) {
+        if (KeyDown(DIK_ADD)) {
+            scale += kScaleStep;
+        } else if (KeyDown(DIK_SUBTRACT)) {
+            scale -= kScaleStep;
+            if (Vec3Length(scale) < kSmallestScaleLength)
+                scale = Vec3{1.0f, 1.0f, 1.0f};
+        }
+    }
+
+    const float angle = rightAlt ? kTurnPerTick : -kTurnPerTick;
+    // Every turn of this tick takes its axis from the orientation the tick started with.
+    const Mat4 inverse = Mat4Inverse(Mat4FromQuat(orientation));
+    for (const TurnKey& key : kTurnKeys) {
+        if (!KeyDown(key.code))
+            continue;
+        const Vec3 axis = Vec3TransformPoint(key.axis, inverse);
+        const Quat q = QuatFromAxisAngle(angle, axis);
+        orientation = QuatNormalize(QuatMultiply(q, orientation));
+    }
+
+    UpdateWorld();
+    return true;
+}
+
+CMoleculeLayers* CMoleculeObject::Layers() {
+    if (!theRenderDevice)
+        return nullptr;
+    // One run has one device; a new one would hold none of the old one's draws.
+    if (!layers_ || layersDevice_ != theRenderDevice) {
+        layers_ = std::make_unique<CMoleculeLayers>(*molecule, *theRenderDevice);
+        layersDevice_ = theRenderDevice;
+    }
+    return layers_.get();
+}
+
+bool CMoleculeObject::Draw() {
+    if (!molecule)
+        return true;
+    ApplyWorldTransform();
+    try {
+        if (CMoleculeLayers* layers = Layers()) {
+            if (ShowBonds)
+                layers->DrawBonds();
+            if (ShowBackbone)
+                layers->DrawBackbone();
+            CameraView camera;
+            if (theSettings && MainCameraView(camera)) {
+                if (ShowHelices)
+                    layers->DrawHelices(world, camera, *theSettings);
+                if (ShowSheets)
+                    layers->DrawSheets(world, camera, *theSettings);
+            }
+        }
+        if (ShowCoulomb)
+            DrawCoulomb();
+        if (ShowVanDerWaals)
+            DrawVanDerWaals();
+    } catch (const std::bad_alloc&) {
+        // A layer too large for the memory left is missing from this frame; the next frame
+        // tries again.
+    }
+    if (ShowInfo)
+        AddInformationTexts();
+    return true;
+}
+
+bool CMoleculeObject::DrawBlended() {
+    if (!molecule)
+        return true;
+    ApplyWorldTransform();
+    if (!ShowWater)
+        return true;
+    try {
+        CameraView camera;
+        CMoleculeLayers* layers = Layers();
+        if (layers && MainCameraView(camera))
+            layers->DrawWater(world, orientation, camera);
+    } catch (const std::bad_alloc&) {
+        // As in Draw: the water is missing from this frame only.
+    }
+    return true;
+}
