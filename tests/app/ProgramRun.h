@@ -58,6 +58,8 @@ public:
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
+        // No sound card is needed: SDL's silent driver, unless the caller chose another.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         const std::string cwd = workDir;
         // The child starts in workDir: posix_spawn has no directory action here, so the
         // parent's directory is changed around the spawn.

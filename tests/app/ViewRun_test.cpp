@@ -46,8 +46,14 @@ TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {
     // The GL window is the frame's child below the menu bar.
     const std::string tree = e2e::Output("xwininfo -tree -id " + window);
     EXPECT_NE(tree.find("640x480+0+"), std::string::npos) << tree;
-    e2e::Type(window, "Escape");
-    EXPECT_EQ(run.Wait(20s), 0) << run.Err();
+    // The window can be there before the loop reads the keyboard (the molecule is still being
+    // read): a press that comes and goes before the first tick is not seen, so press again.
+    int exitCode = -1;
+    for (int i = 0; i < 40 && exitCode == -1; ++i) {
+        e2e::Type(window, "Escape");
+        exitCode = run.Wait(500ms);
+    }
+    EXPECT_EQ(exitCode, 0) << run.Err();
 }
 
 TEST_F(ViewRun, QuitInTheOptionsMenuClosesTheRun) {
