@@ -35,10 +35,11 @@ private:
     LiveInput& live_;
 };
 
-MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height)
+MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
+                                 bool verticalSync)
     : live_(live), windowed_(windowed), width_(width), height_(height) {
     if (!windowed_) {
-        ownSurface_ = std::make_unique<ViewSurface>(live_, nullptr);
+        ownSurface_ = std::make_unique<ViewSurface>(live_, nullptr, verticalSync);
         surface_ = ownSurface_.get();
         surface_->setTitle(QStringLiteral("Tessaline"));
         surface_->SetClientSize(width_, height_);
@@ -61,7 +62,7 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
         if (mainFrame_)
             mainFrame_->OnAppExit();
     });
-    auto* surface = new ViewSurface(live_, nullptr);
+    auto* surface = new ViewSurface(live_, nullptr, verticalSync);
     surface_ = surface;
     QWidget* container = QWidget::createWindowContainer(surface, frame_.get());
     container->setFixedSize(width_, height_);

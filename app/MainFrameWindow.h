@@ -18,7 +18,9 @@ class ViewSurface;
 class MainFrameWindow {
 public:
     // windowed: with the frame and its menu; otherwise the bare surface, full screen.
-    MainFrameWindow(LiveInput& live, bool windowed, int width, int height);
+    // verticalSync false: presents do not wait for the display (the benchmark).
+    MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
+                    bool verticalSync = true);
     ~MainFrameWindow();
 
     MainFrameWindow(const MainFrameWindow&) = delete;

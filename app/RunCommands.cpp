@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QSurfaceFormat>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/KeyList.h"
@@ -41,6 +42,12 @@ constexpr int kExitUsage = 2;
 constexpr int kBenchmarkWarmUpFrames = 60;
 // How long a shown window may take to appear before the benchmark gives up waiting.
 constexpr int kExposeWaitMs = 5000;
+// How often the benchmark looks at the frame count (and handles the window's events). It
+// counts the frames drawn between its first and its last look, so looking seldom costs no
+// accuracy, while looking often would take processor time from the drawing it measures.
+constexpr int kFramePollMicroseconds = 20000;
+// A benchmark whose view draws nothing for this long (suspended, say) gives up.
+constexpr int kStallMs = 10000;
 
 // The engine settings the application keeps for the whole program.
 class ProgramSettings {
@@ -119,6 +126,9 @@ void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
 
 int RunView(const CommandLine& command, int argc, char** argv) {
     QApplication app(argc, argv);
+    // The run ends the program itself, with its own exit code; a message box closed while no
+    // other window shows must not end it first.
+    app.setQuitOnLastWindowClosed(false);
     ProgramSettings settings;
     RunPlatform platform;
     EnumerateDisplays(platform);
@@ -161,19 +171,18 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
         return kExitFailed;
     SetRunParameters(command, true);
 
-    // Ticks are run one by one below; the loop thread, until it is stopped, never sees time
-    // pass and only draws.
+    // Ticks are run one by one below, on this thread; no loop thread runs and no time passes.
     ScriptedTickClock clock;
     MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight);
     window.Surface().SetMessageBoxesShown(false);
     CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
                                                     platform.sound, clock});
     window.Attach(frame, [] {});
+    frame.loopThread = false;
     if (!frame.StartUp()) {
         window.Close();
         return kExitFailed;
     }
-    theWorld->StopLoop();
     PlayKeys(keys, platform.live);
     for (int i = 0; i < command.ticks; ++i) theWorld->Tick();
     theWorld->RenderFrame();
@@ -191,10 +200,6 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     std::vector<KeyListItem> keys;
     if (!ParseKeys(command.keys, &keys))
         return kExitUsage;
-    // Asked before any window exists: a monitor's refresh must not cap the figure.
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setSwapInterval(0);
-    QSurfaceFormat::setDefaultFormat(format);
     QApplication app(argc, argv);
     ProgramSettings settings;
     RunPlatform platform;
@@ -204,11 +209,14 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     SetRunParameters(command, true);
 
     MonotonicTickClock clock;
-    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight);
+    // A monitor's refresh must not cap the figure.
+    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight, false);
     window.Surface().SetMessageBoxesShown(false);
     CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
                                                     platform.sound, clock});
     window.Attach(frame, [] {});
+    // The keys are played on this thread first, tick by tick; then the loop thread runs.
+    frame.loopThread = false;
     if (!frame.StartUp()) {
         window.Close();
         return kExitFailed;
@@ -218,28 +226,49 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     wait.start();
     while (!window.Surface().IsExposedNow() && wait.elapsed() < kExposeWaitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-
-    // The passes are counted here, on this thread, once the loop thread has handed the
-    // context back: the same passes the loop thread runs, each ticks as the clock demands
-    // and draws one frame.
-    theWorld->StopLoop();
     PlayKeys(keys, platform.live);
-    LastTickTime = 0;
-    FpsWindowStart = 0;
-    FrameCounter = 0;
-    theWorld->active = true;
-    for (int i = 0; i < kBenchmarkWarmUpFrames; ++i) theWorld->RunPass();
+    theWorld->StartLoop();
+
+    // The loop thread draws as the running view does; this thread goes on handling the
+    // window's events and watches the frame count.
+    auto framesAtLeast = [](uint64_t count) {
+        QElapsedTimer stall;
+        stall.start();
+        uint64_t seen = theWorld->FramesDrawn();
+        while (seen < count) {
+            QApplication::processEvents(QEventLoop::AllEvents);
+            // Escape in the key list, or the user, may have closed the run meanwhile.
+            if (!theWorld)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(kFramePollMicroseconds));
+            const uint64_t now = theWorld->FramesDrawn();
+            if (now != seen)
+                stall.restart();
+            seen = now;
+            if (stall.elapsed() > kStallMs)
+                return false;
+        }
+        return true;
+    };
+    const uint64_t warmedUp = theWorld->FramesDrawn() + kBenchmarkWarmUpFrames;
+    if (!framesAtLeast(warmedUp)) {
+        window.Close();
+        std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
+        return kExitFailed;
+    }
+    const uint64_t first = theWorld->FramesDrawn();
     QElapsedTimer timer;
     timer.start();
-    const int frames = command.frames;
-    for (int i = 0; i < frames; ++i) theWorld->RunPass();
-    // The last present is only queued; the frames are done when the GL work is.
-    DDSURFACEDESC2 desc;
-    if (Succeeded(theRenderDevice->backBuffer->Lock(nullptr, &desc, 0)))
-        theRenderDevice->backBuffer->Unlock(nullptr);
+    const bool done = framesAtLeast(first + static_cast<uint64_t>(command.frames));
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    std::printf("frames %d seconds %.3f fps %.1f\n", frames, seconds,
-                seconds > 0 ? frames / seconds : 0.0);
+    const uint64_t frames = done ? theWorld->FramesDrawn() - first : 0;
+    if (!done) {
+        window.Close();
+        std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
+        return kExitFailed;
+    }
+    std::printf("frames %llu seconds %.3f fps %.1f\n", static_cast<unsigned long long>(frames),
+                seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
     std::fflush(stdout);
     window.Close();
     return kExitOk;

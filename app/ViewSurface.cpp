@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSurfaceFormat>
 #include <QThread>
 #include <QWheelEvent>
 
@@ -41,7 +42,15 @@ void ForwardKeyEvent(LiveInput& live, QKeyEvent* event, bool down) {
         live.SetKey(dik, down);
 }
 
-ViewSurface::ViewSurface(LiveInput& live, QScreen* screen) : QtPlatformWindow(screen), live_(live) {}
+ViewSurface::ViewSurface(LiveInput& live, QScreen* screen, bool verticalSync)
+    : QtPlatformWindow(screen), live_(live) {
+    if (!verticalSync) {
+        // The context takes its swap interval from the surface it is made current on.
+        QSurfaceFormat f = format();
+        f.setSwapInterval(0);
+        setFormat(f);
+    }
+}
 
 void ViewSurface::ShowMessageBox(const char* text, const char* caption) {
     EchoMessage(caption ? caption : "", text ? text : "");

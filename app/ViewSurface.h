@@ -12,8 +12,10 @@ class LiveInput;
 
 class ViewSurface : public QtPlatformWindow {
 public:
-    // live: fed from key and mouse events on the GUI thread.
-    ViewSurface(LiveInput& live, QScreen* screen);
+    // live: fed from key and mouse events on the GUI thread. Without verticalSync a present
+    // does not wait for the display's refresh (for measuring); it must be chosen before the
+    // window exists.
+    ViewSurface(LiveInput& live, QScreen* screen, bool verticalSync = true);
 
     // Off for a run nobody sees: messages then go to standard error only.
     void SetMessageBoxesShown(bool shown) { boxesShown_ = shown; }

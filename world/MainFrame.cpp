@@ -62,7 +62,7 @@ bool CMainFrame::StartUp() {
     theSoundDevice->Init(&window_);
 
     theWorld = new CWorld(&window_, services_.clock);
-    return theWorld->Start();
+    return theWorld->Start(loopThread);
 }
 
 void CMainFrame::OnClose() {

@@ -44,6 +44,10 @@ public:
     void OnClose();
     bool IsClosed() const { return closed_; }
 
+    // false: StartUp builds the run without the loop thread, and the caller steps the world
+    // itself on the window thread, which keeps the drawing context (scripted runs).
+    bool loopThread = true;
+
     // true: the world stops ticking; false: input re-acquired, then the world runs again.
     void SetSuspended(bool suspended);
     void ReacquireInput();

@@ -58,8 +58,6 @@ public:
         std::vector<char*> argv;
         for (std::string& w : words) argv.push_back(w.data());
         argv.push_back(nullptr);
-        // No sound card is needed: SDL's silent driver, unless the caller chose another.
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
         const std::string cwd = workDir;
         // The child starts in workDir: posix_spawn has no directory action here, so the
         // parent's directory is changed around the spawn.
@@ -93,6 +91,7 @@ public:
             if (r == pid_) {
                 exited_ = true;
                 exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
                 break;
             }
             if (std::chrono::steady_clock::now() > end)
@@ -104,6 +103,8 @@ public:
     bool Running() {
         return pid_ > 0 && !exited_ && Wait(std::chrono::milliseconds(0)) == -1 && !exited_;
     }
+    // The signal that ended the program, 0 when none did.
+    int Signal() const { return signal_; }
     std::string Out() const { return Slurp(out_); }
     std::string Err() const { return Slurp(err_); }
 
@@ -113,24 +114,57 @@ private:
     pid_t pid_ = -1;
     bool exited_ = false;
     int exitCode_ = -1;
+    int signal_ = 0;
 };
 
 // The first visible window of process pid with the title (a regular expression), "" when
 // none appears within the time.
 inline std::string WaitForWindow(int pid, const std::string& title, int seconds = 20) {
-    const std::string out = Output("timeout " + std::to_string(seconds) +
-                                   " xdotool search --sync --all --onlyvisible --pid " +
-                                   std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
-    std::istringstream in(out);
-    std::string id;
-    in >> id;
-    return id;
+    // A search fails outright when another program's window goes while it looks: it is
+    // repeated until the time is up.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string out = Output("xdotool search --all --onlyvisible --pid " +
+                                       std::to_string(pid) + " --name '" + title + "' 2>/dev/null");
+        std::istringstream in(out);
+        std::string id;
+        if (in >> id)
+            return id;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
 }
 
-// Gives the window the keyboard and types keys (xdotool key names) into it.
+// Gives the window the keyboard and types keys (xdotool key names, separated by spaces) into
+// it. Each is held for a while as a finger would: the view reads the keyboard once a tick, and
+// a press released before the next read is never seen.
 inline void Type(const std::string& window, const std::string& keys) {
-    Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool key --delay 60 " + keys +
+    Output("xdotool windowfocus " + window + " 2>/dev/null");
+    std::istringstream in(keys);
+    std::string key;
+    while (in >> key) {
+        Output("xdotool keydown " + key + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        Output("xdotool keyup " + key + " 2>/dev/null");
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+}
+
+// Holds key down in the window until run ends (at most timeout), then lets it go: a loaded
+// machine may draw a frame more slowly than a quick tap lasts. The exit code as Wait gives it.
+inline int HoldUntilExit(const std::string& window, const std::string& key, ProgramRun& run,
+                         std::chrono::milliseconds timeout) {
+    Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool keydown " + key +
            " 2>/dev/null");
+    const int code = run.Wait(timeout);
+    Output("xdotool keyup " + key + " 2>/dev/null");
+    return code;
+}
+
+// The visible windows of the screen with their titles, for a failure's message.
+inline std::string VisibleWindows() {
+    return Output("for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do "
+                  "echo \"$w $(xdotool getwindowname $w 2>/dev/null)\"; done");
 }
 
 }  // namespace e2e

@@ -134,7 +134,7 @@ TEST_F(MainFrameTest, StartsEveryDeviceAndTheWorld) {
     ASSERT_TRUE(theArchive && theRenderDevice && theInputDevices && theSoundDevice && theWorld);
     EXPECT_TRUE(theArchive->loaded);
     EXPECT_EQ(theRenderDevice->textureDirectory, "Data/Textures/");
-    EXPECT_EQ(theRenderDevice->GetSurfaceSize(theRenderDevice->backBuffer).width, 640);
+    EXPECT_EQ(theRenderDevice->width, 640);  // the loop thread owns the surfaces now
     EXPECT_TRUE(theWorld->running);
     EXPECT_TRUE(theWorld->active);
     EXPECT_NE(theWorld->scene, nullptr);
