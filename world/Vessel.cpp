@@ -128,8 +128,8 @@ void CVessel::ReleaseBubble() {
     // Only two bits of each number are used, so the generator's sequence does not matter.
     const int r = std::rand();
     Vec3 offset = Vec3Scale(forward, kBubbleDistance);
-    offset += Vec3{static_cast<float>(r & kBubbleJitterX), static_cast<float>(r & kBubbleJitterY),
-                   0.0f};
+    offset +=
+        Vec3{static_cast<float>(r & kBubbleJitterX), static_cast<float>(r & kBubbleJitterY), 0.0f};
     offset = Vec3TransformPoint(offset, Mat4Scaling(scale));
     const Vec3 velocity =
         Vec3Scale(Vec3TransformPoint(kAxisY, Mat4FromQuat(orientation)), kBubbleRiseSpeed);

@@ -38,15 +38,15 @@ public:
     // speed, to the right when moving forwards.
     void DrawSpeedBar();
 
-    CModel* model = nullptr;       // owned by the model cache
-    int32_t bubbleCountdown = 0;   // ticks until the next bubble
-    float speed = 0.0f;            // world units per tick along forward; negative: backwards
-    float pitchRate = 0.0f;        // radians per tick about the vessel's x axis
-    float yawRate = 0.0f;          // radians per tick about the vessel's y axis
+    CModel* model = nullptr;         // owned by the model cache
+    int32_t bubbleCountdown = 0;     // ticks until the next bubble
+    float speed = 0.0f;              // world units per tick along forward; negative: backwards
+    float pitchRate = 0.0f;          // radians per tick about the vessel's x axis
+    float yawRate = 0.0f;            // radians per tick about the vessel's y axis
     float cameraDistance = -200.0f;  // along the camera's z axis; always -1 or less
     Vec3 forward{0.0f, 0.0f, 1.0f};  // unit direction of travel, set by every tick
-    Quat orientation;              // identity at the start
-    Quat cameraOrientation;        // follows orientation slowly; turns the chase camera
+    Quat orientation;                // identity at the start
+    Quat cameraOrientation;          // follows orientation slowly; turns the chase camera
 
 private:
     // world from orientation, scale and position: the rotation acts first, then the scaling,

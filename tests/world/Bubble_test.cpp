@@ -23,8 +23,8 @@ class BubbleInScene : public worldtest::WorldTestRig {};
 
 TEST_F(BubbleInScene, TheSceneRemovesItInTheTickOfIts201stUpdateAndPauseKeepsItWhereItIs) {
     CScene scene;
-    const int index = AddSceneObject(new CBubble(nullptr, Vec3{}, Vec3{1.0f, 1.0f, 1.0f},
-                                                 Vec3{0.5f, 0.0f, 0.0f}));
+    const int index = AddSceneObject(
+        new CBubble(nullptr, Vec3{}, Vec3{1.0f, 1.0f, 1.0f}, Vec3{0.5f, 0.0f, 0.0f}));
     for (int i = 0; i < 100; ++i) scene.Tick();
     auto* bubble = dynamic_cast<CBubble*>(SceneObjects[index]);
     ASSERT_NE(bubble, nullptr);

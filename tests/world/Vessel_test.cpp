@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "tests/world/VesselTestRig.h"
@@ -349,13 +349,14 @@ TEST_P(VesselAutopilot, TurnsForwardTowardsTheMoleculeMoreSlowlyAsItAligns) {
     EXPECT_EQ(vessel_->speed, 0.0f);  // it steers but does not fly on its own
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, VesselAutopilot,
-    ::testing::Values(AutopilotCase{"Right", Vec3{200.0f, 0.0f, 0.0f}},
-                      AutopilotCase{"Above", Vec3{0.0f, 150.0f, 0.0f}},
-                      AutopilotCase{"BelowAhead", Vec3{30.0f, -40.0f, 60.0f}},
-                      AutopilotCase{"Behind", Vec3{0.0f, 0.0f, -300.0f}}),
-    [](const ::testing::TestParamInfo<AutopilotCase>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, VesselAutopilot,
+                         ::testing::Values(AutopilotCase{"Right", Vec3{200.0f, 0.0f, 0.0f}},
+                                           AutopilotCase{"Above", Vec3{0.0f, 150.0f, 0.0f}},
+                                           AutopilotCase{"BelowAhead", Vec3{30.0f, -40.0f, 60.0f}},
+                                           AutopilotCase{"Behind", Vec3{0.0f, 0.0f, -300.0f}}),
+                         [](const ::testing::TestParamInfo<AutopilotCase>& c) {
+                             return std::string(c.param.name);
+                         });
 
 TEST_F(VesselRig, WithinOneUnitOfTheMoleculeTheAutopilotDoesNotTurn) {
     vessel_->orientation = QuatNormalize(Quat{0.9f, 0.1f, 0.3f, 0.0f});
@@ -554,9 +555,10 @@ protected:
 };
 
 TEST_P(VesselBadSettings, EveryTickAndFrameCompletesAndTheVesselStaysSomewhere) {
-    const std::initializer_list<uint8_t> phases[] = {
-        {DIK_LSHIFT, DIK_LEFT}, {}, {DIK_LCONTROL, DIK_UP}, {DIK_A, DIK_LSHIFT}, {DIK_NUMPAD8},
-        {DIK_A, DIK_2},         {DIK_NUMPAD7, DIK_NEXT}};
+    const std::initializer_list<uint8_t> phases[] = {{DIK_LSHIFT, DIK_LEFT}, {},
+                                                     {DIK_LCONTROL, DIK_UP}, {DIK_A, DIK_LSHIFT},
+                                                     {DIK_NUMPAD8},          {DIK_A, DIK_2},
+                                                     {DIK_NUMPAD7, DIK_NEXT}};
     for (const auto& keys : phases) {
         for (int i = 0; i < 60; ++i) {
             Hold(keys, 1);
@@ -583,20 +585,17 @@ const Vec3 kHalf{0.5f, 0.5f, 0.5f};
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, VesselBadSettings,
-    ::testing::Values(BadSettingsCase{"NaNMaxSpeed", kNaN, 0.01f, 0.0f, kStart, kHalf},
-                      BadSettingsCase{"NaNAcceleration", 2.0f, kNaN, 0.0f, kStart, kHalf},
-                      BadSettingsCase{"NaNFriction", 2.0f, 0.01f, kNaN, kStart, kHalf},
-                      BadSettingsCase{"HugeSpeeds", kHuge, kHuge, 0.0f, kStart, kHalf},
-                      BadSettingsCase{"InfiniteSpeeds", kInf, kInf, -kInf, kStart, kHalf},
-                      BadSettingsCase{"NegativeMaxSpeed", -2.0f, 0.01f, 0.0f, kStart, kHalf},
-                      BadSettingsCase{"NaNPosition", 2.0f, 0.01f, 0.0f,
-                                      Vec3{kNaN, 0.0f, kNaN}, kHalf},
-                      BadSettingsCase{"HugePosition", 2.0f, 0.01f, 0.0f,
-                                      Vec3{kHuge, -kHuge, kHuge}, kHalf},
-                      BadSettingsCase{"NaNScale", 2.0f, 0.01f, 0.0f, kStart,
-                                      Vec3{kNaN, kNaN, kNaN}},
-                      BadSettingsCase{"HugeScale", 2.0f, 0.01f, 0.0f, kStart,
-                                      Vec3{kHuge, kHuge, kHuge}}),
+    ::testing::Values(
+        BadSettingsCase{"NaNMaxSpeed", kNaN, 0.01f, 0.0f, kStart, kHalf},
+        BadSettingsCase{"NaNAcceleration", 2.0f, kNaN, 0.0f, kStart, kHalf},
+        BadSettingsCase{"NaNFriction", 2.0f, 0.01f, kNaN, kStart, kHalf},
+        BadSettingsCase{"HugeSpeeds", kHuge, kHuge, 0.0f, kStart, kHalf},
+        BadSettingsCase{"InfiniteSpeeds", kInf, kInf, -kInf, kStart, kHalf},
+        BadSettingsCase{"NegativeMaxSpeed", -2.0f, 0.01f, 0.0f, kStart, kHalf},
+        BadSettingsCase{"NaNPosition", 2.0f, 0.01f, 0.0f, Vec3{kNaN, 0.0f, kNaN}, kHalf},
+        BadSettingsCase{"HugePosition", 2.0f, 0.01f, 0.0f, Vec3{kHuge, -kHuge, kHuge}, kHalf},
+        BadSettingsCase{"NaNScale", 2.0f, 0.01f, 0.0f, kStart, Vec3{kNaN, kNaN, kNaN}},
+        BadSettingsCase{"HugeScale", 2.0f, 0.01f, 0.0f, kStart, Vec3{kHuge, kHuge, kHuge}}),
     [](const ::testing::TestParamInfo<BadSettingsCase>& c) { return std::string(c.param.name); });
 
 TEST_F(VesselRig, AHugeSpeedStopsTheVesselAtTheEdgeOfTheFloatsInsteadOfBeyond) {
