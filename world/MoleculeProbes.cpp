@@ -1,42 +1,34 @@
 #include "world/MoleculeProbes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "molecule/Molecule.h"
 
 namespace {
 
-// The scan compares squared distances in single precision; this much slack keeps every atom the
+// The scan compares squared distances in single precision from one combined transform; the
+// relative slack and the slack for rounding at the size of the coordinates keep every atom the
 // exact test would take, which then decides on the few that pass.
 constexpr float kScanSlack = 1.001f;
+constexpr float kRoundingSlack = 1.0e-5f;
 
-// (p * world - vessel) * inverseScale, as Vec3TransformPoint computes it, squared length.
-struct ReachScan {
-    ReachScan(const Mat4& w, const Mat4& s, const Vec3& v) : world(w), inverseScale(s), vessel(v) {}
+float LargestElement(const Mat4& m) {
+    float largest = 0.0f;
+    for (float e : {m._11, m._12, m._13, m._21, m._22, m._23, m._31, m._32, m._33})
+        largest = std::max(largest, std::fabs(e));
+    return largest;
+}
 
-    float SquaredDistance(const Vec3& p) const {
-        const float ax = p.x * world._11 + p.y * world._21 + p.z * world._31 + world._41 - vessel.x;
-        const float ay = p.x * world._12 + p.y * world._22 + p.z * world._32 + world._42 - vessel.y;
-        const float az = p.x * world._13 + p.y * world._23 + p.z * world._33 + world._43 - vessel.z;
-        const float dx = ax * inverseScale._11 + ay * inverseScale._21 + az * inverseScale._31 +
-                         inverseScale._41;
-        const float dy = ax * inverseScale._12 + ay * inverseScale._22 + az * inverseScale._32 +
-                         inverseScale._42;
-        const float dz = ax * inverseScale._13 + ay * inverseScale._23 + az * inverseScale._33 +
-                         inverseScale._43;
-        return dx * dx + dy * dy + dz * dz;
-    }
-
-    const Mat4& world;
-    const Mat4& inverseScale;
-    const Vec3& vessel;
-};
+float LargestComponent(const Vec3& v) {
+    return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
 
 }  // namespace
 
 void CProbeAtoms::Gather(const CMolecule& molecule) {
-    occupied_.clear();
-    charged_.clear();
+    occupied_ = ProbeAtomList();
+    charged_ = ProbeAtomList();
     const size_t slots = molecule.slotCount > 0 ? std::min(static_cast<size_t>(molecule.slotCount),
                                                            molecule.atoms.size())
                                                 : 0;
@@ -45,28 +37,51 @@ void CProbeAtoms::Gather(const CMolecule& molecule) {
         if (atom.serial == 0)
             continue;
         const ProbeAtom entry{atom.position, static_cast<int32_t>(slot)};
-        occupied_.push_back(entry);
-        if (atom.charge != 0.0f && !std::isnan(atom.charge))
-            charged_.push_back(entry);
+        // An atom not a number is never in reach and does not count for the extent.
+        const float extent = LargestComponent(atom.position);
+        occupied_.atoms.push_back(entry);
+        if (extent > occupied_.extent)
+            occupied_.extent = extent;
+        if (atom.charge != 0.0f && !std::isnan(atom.charge)) {
+            charged_.atoms.push_back(entry);
+            if (extent > charged_.extent)
+                charged_.extent = extent;
+        }
     }
-    occupied_.shrink_to_fit();
-    charged_.shrink_to_fit();
+    occupied_.atoms.shrink_to_fit();
+    charged_.atoms.shrink_to_fit();
 }
 
-void FindAtomsInReach(const std::vector<ProbeAtom>& atoms, const Mat4& world,
-                      const Mat4& inverseScale, const Vec3& vessel, float maxDistance,
-                      std::vector<ProbeHit>& hits) {
+void FindAtomsInReach(const ProbeAtomList& list, const Mat4& world, const Mat4& inverseScale,
+                      const Vec3& vessel, float maxDistance, std::vector<ProbeHit>& hits) {
     hits.clear();
     if (!(maxDistance >= 0.0f))
         return;
-    const float slack = maxDistance * kScanSlack;
+    // (p * world - vessel) * inverseScale is p * (world * inverseScale) minus the vessel taken by
+    // the inverse scale's rotation and scale part: one transform per atom instead of two.
+    const Mat4 combined = Mat4Multiply(inverseScale, world);
+    Mat4 inverseScaleBlock = inverseScale;
+    inverseScaleBlock._41 = inverseScaleBlock._42 = inverseScaleBlock._43 = 0.0f;
+    const Vec3 offset = Vec3Sub(Vec3{combined._41, combined._42, combined._43},
+                                Vec3TransformPoint(vessel, inverseScaleBlock));
+    const float extent = list.extent;
+    const float rounding =
+        kRoundingSlack * (3.0f * LargestElement(combined) * extent + LargestComponent(offset) +
+                          LargestComponent(Vec3TransformPoint(vessel, inverseScaleBlock)));
+    const float slack = maxDistance * kScanSlack + rounding;
     const float scanLimit = slack * slack;
-    const ReachScan scan(world, inverseScale, vessel);
-    for (const ProbeAtom& atom : atoms) {
+    const float m11 = combined._11, m12 = combined._12, m13 = combined._13;
+    const float m21 = combined._21, m22 = combined._22, m23 = combined._23;
+    const float m31 = combined._31, m32 = combined._32, m33 = combined._33;
+    for (const ProbeAtom& atom : list.atoms) {
+        const Vec3& p = atom.position;
+        const float dx = p.x * m11 + p.y * m21 + p.z * m31 + offset.x;
+        const float dy = p.x * m12 + p.y * m22 + p.z * m32 + offset.y;
+        const float dz = p.x * m13 + p.y * m23 + p.z * m33 + offset.z;
         // Not a number fails this test as well: such an atom is nowhere near.
-        if (!(scan.SquaredDistance(atom.position) <= scanLimit))
+        if (!(dx * dx + dy * dy + dz * dz <= scanLimit))
             continue;
-        const Vec3 inWorld = Vec3TransformPoint(atom.position, world);
+        const Vec3 inWorld = Vec3TransformPoint(p, world);
         const float d = Vec3Length(Vec3TransformPoint(Vec3Sub(inWorld, vessel), inverseScale));
         if (d <= maxDistance)
             hits.push_back(ProbeHit{atom.slot, inWorld, d});

@@ -16,6 +16,11 @@ struct ProbeAtom {
     int32_t slot = 0;
 };
 
+struct ProbeAtomList {
+    std::vector<ProbeAtom> atoms;  // in slot order
+    float extent = 0.0f;           // the largest coordinate of any of them, in magnitude
+};
+
 // An atom within reach: where it is in the world and how far from the vessel.
 struct ProbeHit {
     int32_t slot = 0;
@@ -29,17 +34,16 @@ public:
     // a number has no sign to colour its tube by and counts as none.
     void Gather(const CMolecule& molecule);
 
-    const std::vector<ProbeAtom>& Occupied() const { return occupied_; }
-    const std::vector<ProbeAtom>& Charged() const { return charged_; }
+    const ProbeAtomList& Occupied() const { return occupied_; }
+    const ProbeAtomList& Charged() const { return charged_; }
 
 private:
-    std::vector<ProbeAtom> occupied_;
-    std::vector<ProbeAtom> charged_;
+    ProbeAtomList occupied_;
+    ProbeAtomList charged_;
 };
 
 // Replaces hits with the atoms whose distance to vessel, (atom in the world - vessel) taken
 // by inverseScale, is at most maxDistance, in list order. A maxDistance that is not a number
 // or below 0 reaches nothing.
-void FindAtomsInReach(const std::vector<ProbeAtom>& atoms, const Mat4& world,
-                      const Mat4& inverseScale, const Vec3& vessel, float maxDistance,
-                      std::vector<ProbeHit>& hits);
+void FindAtomsInReach(const ProbeAtomList& atoms, const Mat4& world, const Mat4& inverseScale,
+                      const Vec3& vessel, float maxDistance, std::vector<ProbeHit>& hits);

@@ -12,6 +12,10 @@
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/world/WorldTestRig.h"
 #include "world/MoleculeCache.h"
+#include "world/MoleculeObject.h"
+#include "world/RunParameters.h"
+#include "world/Scene.h"
+#include "world/SceneState.h"
 
 namespace {
 
@@ -95,6 +99,26 @@ TEST_F(MoleculeCacheTest, WithoutSettingsNothingIsLoadedOrRemembered) {
     EXPECT_EQ(GetMolecule(path), nullptr);
     theSettings = settings_.get();
     EXPECT_NE(GetMolecule(path), nullptr);
+}
+
+TEST_F(MoleculeCacheTest, TheScenesBuildAsksForTheRunsFileAndItsTeardownFreesIt) {
+    PdbFileName = Missing("run.pdb");
+    CScene scene;
+    scene.Build();
+    auto* object = dynamic_cast<CMoleculeObject*>(SceneObjects[MoleculeObjectIndex]);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->molecule, nullptr);  // the run starts with nothing to draw
+    // The failure is remembered for the run, and forgotten with it.
+    WritePdb("run.pdb");
+    EXPECT_EQ(GetMolecule(PdbFileName), nullptr);
+    scene.Teardown();
+    scene.Build();
+    object = dynamic_cast<CMoleculeObject*>(SceneObjects[MoleculeObjectIndex]);
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->molecule, nullptr);
+    EXPECT_EQ(object->molecule->slotCount, 3);
+    scene.Teardown();
+    PdbFileName.clear();
 }
 
 // The child process runs short of memory while it reads 99,999 atoms (6.4 MB of atom slots
