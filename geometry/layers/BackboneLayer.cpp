@@ -2,22 +2,10 @@
 
 #include <cstdint>
 
+#include "geometry/layers/ColoredVertex.h"
 #include "geometry/layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
-
-namespace {
-
-LitVertex At(const Vec3& p, uint32_t color) {
-    LitVertex v;
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.color = color;
-    return v;
-}
-
-}  // namespace
 
 CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
     const int32_t count = layers::CAlphaCount(molecule);
@@ -33,8 +21,8 @@ CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
         const AtomRecord* atomB = layers::CAlphaAtom(molecule, i + 1);
         if (!atomA || !atomB)
             continue;
-        vertices_.push_back(At(atomA->position, a.color));
-        vertices_.push_back(At(atomB->position, b.color));
+        vertices_.push_back(layers::ColoredVertex(atomA->position, a.color));
+        vertices_.push_back(layers::ColoredVertex(atomB->position, b.color));
     }
 }
 

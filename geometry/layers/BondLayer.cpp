@@ -1,21 +1,9 @@
 #include "geometry/layers/BondLayer.h"
 
+#include "geometry/layers/ColoredVertex.h"
 #include "geometry/layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
-
-namespace {
-
-LitVertex At(const Vec3& p, uint32_t color) {
-    LitVertex v;
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.color = color;
-    return v;
-}
-
-}  // namespace
 
 CBondLayer::CBondLayer(const CMolecule& molecule) {
     const size_t slots = layers::SlotCount(molecule);
@@ -30,7 +18,7 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
             for (const Vec3& end :
                  {Vec3{p.x + d, p.y, p.z}, Vec3{p.x - d, p.y, p.z}, Vec3{p.x, p.y + d, p.z},
                   Vec3{p.x, p.y - d, p.z}, Vec3{p.x, p.y, p.z + d}, Vec3{p.x, p.y, p.z - d}}) {
-                crosses_.push_back(At(end, atom.color));
+                crosses_.push_back(layers::ColoredVertex(end, atom.color));
             }
             continue;
         }
@@ -51,9 +39,9 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
             run = Run{vertices_.size(), 0, indices_.size(), 0};
         }
         const auto a = static_cast<uint16_t>(run.vertexCount);
-        vertices_.push_back(At(atom.position, atom.color));
+        vertices_.push_back(layers::ColoredVertex(atom.position, atom.color));
         for (size_t k = 0; k < partnerCount; ++k) {
-            vertices_.push_back(At(partners[k]->position, partners[k]->color));
+            vertices_.push_back(layers::ColoredVertex(partners[k]->position, partners[k]->color));
             indices_.push_back(a);
             indices_.push_back(static_cast<uint16_t>(run.vertexCount + 1 + k));
         }

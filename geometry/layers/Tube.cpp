@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/layers/ColoredVertex.h"
 #include "render/RenderDevice.h"
 
 namespace {
@@ -20,15 +21,6 @@ Vec3 AnyAcross(const Vec3& axis) {
     else if (ay <= az)
         reference = Vec3{0.0f, 1.0f, 0.0f};
     return Vec3Normalize(Vec3Cross(axis, reference));
-}
-
-LitVertex At(const Vec3& p, uint32_t color) {
-    LitVertex v;
-    v.x = p.x;
-    v.y = p.y;
-    v.z = p.z;
-    v.color = color;
-    return v;
 }
 
 }  // namespace
@@ -55,9 +47,10 @@ void DrawTube(CRenderDevice& device, const Vec3& from, const Vec3& to, float rad
             Vec3Scale(Vec3Add(Vec3Scale(u1, std::sin(a1)), Vec3Scale(u2, std::cos(a1))), radius);
         const Vec3 r2 =
             Vec3Scale(Vec3Add(Vec3Scale(u1, std::sin(a2)), Vec3Scale(u2, std::cos(a2))), radius);
-        const LitVertex face[4] = {At(Vec3Add(from, r1), fromColor),
-                                   At(Vec3Add(from, r2), fromColor), At(Vec3Add(to, r1), toColor),
-                                   At(Vec3Add(to, r2), toColor)};
+        const LitVertex face[4] = {layers::ColoredVertex(Vec3Add(from, r1), fromColor),
+                                   layers::ColoredVertex(Vec3Add(from, r2), fromColor),
+                                   layers::ColoredVertex(Vec3Add(to, r1), toColor),
+                                   layers::ColoredVertex(Vec3Add(to, r2), toColor)};
         device.DrawLitTriangleStrip(face, 4);
     }
     d3d->SetRenderState(D3DRENDERSTATE_LIGHTING, 1);
