@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
@@ -19,9 +20,7 @@ const std::string kExe = TESSALINE_EXE;
 const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
 const std::string kSample = kRunDir + "/PDB/1tii.pdb";
 
-struct Box {
-    int x0, y0, x1, y1;  // half-open
-};
+using e2e::Box;
 
 // Pixels in box that are not the colour of the picture's top-left corner (the clear colour;
 // nothing is drawn there at this size).
@@ -41,26 +40,7 @@ int BrightPixels(const QImage& image, Box b) {
     return n;
 }
 
-class SnapshotRun : public ::testing::Test {
-protected:
-    // The exit code of one snapshot run, its picture loaded into image.
-    int Snapshot(const std::vector<std::string>& options, QImage* image = nullptr,
-                 const std::string& name = "shot.png") {
-        std::vector<std::string> args = {"--snapshot", Out(name)};
-        args.insert(args.end(), options.begin(), options.end());
-        ProgramRun run(kExe, args, Dir());
-        const int code = run.Wait(60s);
-        err_ = run.Err();
-        if (image)
-            image->load(QString::fromStdString(Out(name)));
-        return code;
-    }
-    std::string Dir() const { return dir_.Path().string(); }
-    std::string Out(const std::string& name) const { return (dir_.Path() / name).string(); }
-
-    fixtures::TempDir dir_;
-    std::string err_;
-};
+class SnapshotRun : public e2e::SnapshotFixture {};
 
 // 800 x 600: "Pause" at (382, 294), "FPS: 0" at (0, 591), the cube in the lower-right corner.
 constexpr Box kPauseBox{382, 294, 382 + 5 * 8, 294 + 9};

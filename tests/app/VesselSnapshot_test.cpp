@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
@@ -24,16 +25,9 @@ const std::string kExe = TESSALINE_EXE;
 const std::filesystem::path kRunDir = std::filesystem::path(kExe).parent_path();
 const std::string kSample = (kRunDir / "PDB/1tii.pdb").string();
 
-struct Box {
-    int x0, y0, x1, y1;  // half-open
-};
+using e2e::Box;
+using e2e::CountPixels;
 
-int Count(const QImage& image, Box b, const std::function<bool(QColor)>& test) {
-    int n = 0;
-    for (int y = b.y0; y < b.y1; ++y)
-        for (int x = b.x0; x < b.x1; ++x) n += test(image.pixelColor(x, y));
-    return n;
-}
 
 // The vessel's hull paint is a bright yellow; nothing else in the view is.
 bool Yellow(QColor c) {
@@ -55,44 +49,26 @@ constexpr Box kVesselBox{350, 240, 450, 360};
 constexpr Box kSpeedBarBox{0, 500, 400, 560};
 constexpr Box kAutoPilotBox{640, 591, 800, 600};
 
-class VesselSnapshot : public ::testing::Test {
+class VesselSnapshot : public e2e::SnapshotFixture {
 protected:
     void SetUp() override { dir_.Write("empty.pdb", fixtures::Text("REMARK no atoms\n")); }
-
-    // One snapshot of exe's run directory, its picture loaded into image; the exit code.
-    int Snapshot(const std::vector<std::string>& options, QImage* image,
-                 const std::string& name = "shot.png", const std::string& exe = kExe) {
-        std::vector<std::string> args = {"--snapshot", Out(name)};
-        args.insert(args.end(), options.begin(), options.end());
-        ProgramRun run(exe, args, Dir());
-        const int code = run.Wait(60s);
-        err_ = run.Err();
-        if (image)
-            image->load(QString::fromStdString(Out(name)));
-        return code;
-    }
-    std::string Dir() const { return dir_.Path().string(); }
-    std::string Out(const std::string& name) const { return (dir_.Path() / name).string(); }
     std::string Empty() const { return Out("empty.pdb"); }
-
-    fixtures::TempDir dir_;
-    std::string err_;
 };
 
 TEST_F(VesselSnapshot, TheStartViewShowsTheVesselInTheMiddleInFrontOfTheMolecule) {
     QImage alone, inMolecule;
     ASSERT_EQ(Snapshot({"--ticks", "1", Empty()}, &alone, "alone.png"), 0) << err_;
     ASSERT_EQ(Snapshot({"--ticks", "1", kSample}, &inMolecule, "sample.png"), 0) << err_;
-    const int hull = Count(alone, kVesselBox, Yellow);
+    const int hull = CountPixels(alone, kVesselBox, Yellow);
     EXPECT_GT(hull, 150);
     // Nothing of it beyond the middle.
-    EXPECT_EQ(Count(alone, Box{0, 160, 800, 240}, Yellow), 0);
-    EXPECT_EQ(Count(alone, Box{0, 360, 800, 500}, Yellow), 0);
+    EXPECT_EQ(CountPixels(alone, Box{0, 160, 800, 240}, Yellow), 0);
+    EXPECT_EQ(CountPixels(alone, Box{0, 360, 800, 500}, Yellow), 0);
     // The molecule around it hides none of it.
-    EXPECT_GT(Count(inMolecule, kVesselBox, Yellow), hull * 9 / 10);
+    EXPECT_GT(CountPixels(inMolecule, kVesselBox, Yellow), hull * 9 / 10);
     // At rest the speed bar has no length.
-    EXPECT_EQ(Count(alone, kSpeedBarBox, Green), 0);
-    EXPECT_EQ(Count(alone, kSpeedBarBox, Red), 0);
+    EXPECT_EQ(CountPixels(alone, kSpeedBarBox, Green), 0);
+    EXPECT_EQ(CountPixels(alone, kSpeedBarBox, Red), 0);
 }
 
 TEST_F(VesselSnapshot, ShiftMovesItOnWithAGreenBarControlBacksItWithARedOne) {
@@ -102,15 +78,15 @@ TEST_F(VesselSnapshot, ShiftMovesItOnWithAGreenBarControlBacksItWithARedOne) {
     ASSERT_EQ(Snapshot({"--keys", "LCONTROL*100", Empty()}, &backwards, "backwards.png"), 0)
         << err_;
     // Speed 1 after 100 ticks: 5 units of bar, 2 high (about 40 by 8 pixels).
-    EXPECT_GT(Count(forwards, kSpeedBarBox, Green), 150);
-    EXPECT_EQ(Count(forwards, kSpeedBarBox, Red), 0);
-    EXPECT_GT(Count(backwards, kSpeedBarBox, Red), 150);
-    EXPECT_EQ(Count(backwards, kSpeedBarBox, Green), 0);
+    EXPECT_GT(CountPixels(forwards, kSpeedBarBox, Green), 150);
+    EXPECT_EQ(CountPixels(forwards, kSpeedBarBox, Red), 0);
+    EXPECT_GT(CountPixels(backwards, kSpeedBarBox, Red), 150);
+    EXPECT_EQ(CountPixels(backwards, kSpeedBarBox, Green), 0);
     // Backwards the bar grows to the left of its start.
-    EXPECT_EQ(Count(backwards, Box{100, 500, 400, 560}, Red), 0);
+    EXPECT_EQ(CountPixels(backwards, Box{100, 500, 400, 560}, Red), 0);
     // The position line changed; the chase camera keeps the vessel in the middle.
     EXPECT_FALSE(rest.copy(0, 32, 400, 9) == forwards.copy(0, 32, 400, 9));
-    EXPECT_GT(Count(forwards, kVesselBox, Yellow), 150);
+    EXPECT_GT(CountPixels(forwards, kVesselBox, Yellow), 150);
 }
 
 TEST_F(VesselSnapshot, TheFixedCameraShowsTheTurnedVesselFromTheSideAndBubblesRise) {
@@ -137,15 +113,15 @@ TEST_F(VesselSnapshot, TheFixedCameraShowsTheTurnedVesselFromTheSideAndBubblesRi
     EXPECT_GT(wide(fixed), wide(chase) + 20);
     // Bubbles: light blue, away from the vessel, in the middle band.
     auto bubble = [](QColor c) { return c.blue() > 180 && c.red() < 150 && c.red() > 40; };
-    EXPECT_GT(Count(fixed, Box{0, 150, 800, 450}, bubble), 60);
+    EXPECT_GT(CountPixels(fixed, Box{0, 150, 800, 450}, bubble), 60);
 }
 
 TEST_F(VesselSnapshot, ATurnsTheAutopilotOnAndShowsItsText) {
     QImage off, on;
     ASSERT_EQ(Snapshot({Empty()}, &off, "off.png"), 0) << err_;
     ASSERT_EQ(Snapshot({"--keys", "A", Empty()}, &on, "on.png"), 0) << err_;
-    EXPECT_EQ(Count(off, kAutoPilotBox, Bright), 0);
-    EXPECT_GT(Count(on, kAutoPilotBox, Bright), 19 * 4);
+    EXPECT_EQ(CountPixels(off, kAutoPilotBox, Bright), 0);
+    EXPECT_GT(CountPixels(on, kAutoPilotBox, Bright), 19 * 4);
 }
 
 // ---- absurd vessel values in Engine.ini --------------------------------------------------------
@@ -181,8 +157,8 @@ TEST_P(VesselSettings, EveryKeyOfTheVesselStillGivesACompleteFrame) {
         << err_;
     ASSERT_EQ(image.size(), QSize(800, 600));
     // The texts of the last frame: "-Explorer-" at the top left, the layer list at the right.
-    EXPECT_GT(Count(image, Box{0, 0, 80, 9}, Bright), 20);
-    EXPECT_GT(Count(image, Box{636, 0, 800, 9}, Bright), 20);
+    EXPECT_GT(CountPixels(image, Box{0, 0, 80, 9}, Bright), 20);
+    EXPECT_GT(CountPixels(image, Box{636, 0, 800, 9}, Bright), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(
