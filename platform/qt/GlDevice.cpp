@@ -432,15 +432,14 @@ void GlDevice::IssueBatch() {
     GlFunctions& gl = *context_->Gl();
     const bool fogCoordinates = PrepareFog(gl);
     SetVertexPointers(gl, state_, batch_.Fvf(), batch_.Vertices());
-    const std::vector<uint32_t>& indices = batch_.Indices();
-    gl.glDrawElements(GlMode(batch_.Class()), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
-                      indices.data());
+    gl.glDrawElements(GlMode(batch_.Class()), static_cast<GLsizei>(batch_.IndexCount()),
+                      GL_UNSIGNED_INT, batch_.IndexData());
     // The amounts are only as long as this batch: no later draw may read them.
     if (fogCoordinates)
         gl.glDisableClientState(GL_FOG_COORD_ARRAY);
     ++glDrawCalls_;
     glVertices_ += batch_.VertexCount();
-    glIndices_ += indices.size();
+    glIndices_ += batch_.IndexCount();
     batch_.Clear();
 }
 
