@@ -21,6 +21,7 @@
 #include "config/EngineSettings.h"
 #include "geometry/layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
+#include "platform/qt/GlDevice.h"
 #include "platform/qt/QtGraphicsSystem.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "render/DisplayEnumerator.h"
@@ -155,6 +156,9 @@ void BM_MoleculeFrame(benchmark::State& state) {
     const Frame f = MakeFrame(molecule, settings, viewKind);
     CMoleculeLayers layers(molecule, device);
     Clock::duration layerTime{}, endTime{}, presentTime{};
+    auto* gl = dynamic_cast<GlDevice*>(d);
+    const uint64_t drawsBefore = gl ? gl->GlDrawCalls() : 0;
+    const uint64_t verticesBefore = gl ? gl->GlVertices() : 0;
     for (auto _ : state) {
         const Clock::time_point t0 = Clock::now();
         d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, settings.BACK_COLOR, 1.0f, 0);
@@ -194,6 +198,11 @@ void BM_MoleculeFrame(benchmark::State& state) {
     state.counters["layers_ms"] = Milliseconds(layerTime) / n;
     state.counters["endscene_ms"] = Milliseconds(endTime) / n;
     state.counters["present_ms"] = Milliseconds(presentTime) / n;
+    if (gl) {
+        // What reached GL per frame: its draw calls and the vertices they carried.
+        state.counters["gl_draws"] = static_cast<double>(gl->GlDrawCalls() - drawsBefore) / n;
+        state.counters["gl_vertices"] = static_cast<double>(gl->GlVertices() - verticesBefore) / n;
+    }
     state.counters["atoms"] = static_cast<double>(molecule.slotCount);
     state.SetLabel(std::string(input == kSample  ? "1tii"
                                : input == kTiled ? "1tii x20"

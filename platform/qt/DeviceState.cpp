@@ -1,5 +1,16 @@
 #include "platform/qt/DeviceState.h"
 
+#include <cstring>
+
+namespace {
+
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
 D3DMATRIX IdentityMatrix() {
     D3DMATRIX m;
     m.m[0] = m.m[5] = m.m[10] = m.m[15] = 1.0f;
@@ -12,6 +23,15 @@ D3DLIGHT7 DefaultLight() {
     light.dcvDiffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
     light.dvDirection = D3DVECTOR{0.0f, 0.0f, 1.0f};
     return light;
+}
+
+bool SameDeviceState(const DeviceState& a, const DeviceState& b) {
+    // Field by field: the structure's padding is not part of the state.
+    return a.texture == b.texture && a.hasDepth == b.hasDepth && SameBytes(a.render, b.render) &&
+           SameBytes(a.stage, b.stage) && SameBytes(a.world, b.world) &&
+           SameBytes(a.view, b.view) && SameBytes(a.projection, b.projection) &&
+           SameBytes(a.viewport, b.viewport) && SameBytes(a.material, b.material) &&
+           SameBytes(a.lights, b.lights) && SameBytes(a.lightEnabled, b.lightEnabled);
 }
 
 DeviceState DefaultDeviceState(DWORD width, DWORD height, bool hasDepth) {

@@ -38,6 +38,8 @@ DeviceState DefaultDeviceState(DWORD width, DWORD height, bool hasDepth);
 // directional, pointing along +z.
 D3DLIGHT7 DefaultLight();
 D3DMATRIX IdentityMatrix();
+// Whether two states would draw alike: every value a caller set, the texture included.
+bool SameDeviceState(const DeviceState& a, const DeviceState& b);
 
 enum DirtyBits : uint32_t {
     kDirtyRaster = 1u << 0,

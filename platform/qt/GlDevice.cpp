@@ -42,6 +42,8 @@ GlDevice::~GlDevice() {
 }
 
 void GlDevice::SurfaceDestroyed(MemorySurface* surface) {
+    if (batchStateHeld_ && surface == batchState_.texture)
+        FlushDraws();
     if (surface == state_.texture) {
         FlushDraws();
         state_.texture = nullptr;
@@ -49,6 +51,7 @@ void GlDevice::SurfaceDestroyed(MemorySurface* surface) {
     }
     if (surface == target_) {
         batch_.Clear();
+        batchStateHeld_ = false;
         context_->DropPending(this);
         target_ = nullptr;
     }
@@ -62,8 +65,11 @@ HRESULT GlDevice::GetCaps(D3DDEVICEDESC7* desc) {
 }
 
 void GlDevice::Changing(uint32_t dirty) {
-    if (!batch_.Empty())
-        FlushDraws();
+    if (!batch_.Empty() && !batchStateHeld_) {
+        batchState_ = state_;
+        batchDirty_ = dirty_;
+        batchStateHeld_ = true;
+    }
     dirty_ |= dirty;
 }
 
@@ -72,7 +78,10 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         return DDERR_INVALIDPARAMS;
     if (state_.render[state] == value)
         return D3D_OK;
-    Changing(DirtyBitsOfRenderState(state));
+    const uint32_t dirty = DirtyBitsOfRenderState(state);
+    // A state without GL effect cannot part what is queued.
+    if (dirty != 0)
+        Changing(dirty);
     state_.render[state] = value;
     // The legacy texture states are another name for stage 0's.
     if (state == D3DRENDERSTATE_TEXTUREMAG) {
@@ -329,8 +338,17 @@ HRESULT GlDevice::Queue(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices, 
         return D3D_OK;
     if (!vertices)
         return DDERR_INVALIDPARAMS;
-    if (!batch_.Empty() && batchGeneration_ != context_->Generation())
+    if (!batch_.Empty() && batchGeneration_ != context_->Generation()) {
         batch_.Clear();
+        batchStateHeld_ = false;
+    }
+    if (batchStateHeld_) {
+        if (SameDeviceState(state_, batchState_)) {
+            batchStateHeld_ = false;  // back where the batch was made: it goes on
+        } else {
+            FlushDraws();
+        }
+    }
     if (!batch_.Accepts(primitiveClass, fvf, vertexCount))
         FlushDraws();
     context_->SetPending(this);
@@ -381,12 +399,31 @@ void GlDevice::ApplyState(DWORD fvf) {
 }
 
 void GlDevice::FlushDraws() {
-    if (batch_.Empty())
-        return;
-    if (!target_ || batchGeneration_ != context_->Generation() || !target_->Bind()) {
-        batch_.Clear();
+    if (batch_.Empty()) {
+        batchStateHeld_ = false;
         return;
     }
+    if (!target_ || batchGeneration_ != context_->Generation() || !target_->Bind()) {
+        batch_.Clear();
+        batchStateHeld_ = false;
+        return;
+    }
+    if (batchStateHeld_) {
+        // Drawn under the state it was made with; GL then stands at that state, and the
+        // groups changed since are still to apply for the current one.
+        batchStateHeld_ = false;
+        std::swap(state_, batchState_);
+        const uint32_t changed = dirty_;
+        dirty_ = batchDirty_;
+        IssueBatch();
+        std::swap(state_, batchState_);
+        dirty_ |= changed;
+        return;
+    }
+    IssueBatch();
+}
+
+void GlDevice::IssueBatch() {
     if (context_->StateOwner() == this && (dirty_ & kDirtyTexture) == 0 && state_.texture) {
         // The texels may have changed since the texture was bound: Bind uploads them again.
         state_.texture->Bind();
@@ -395,13 +432,18 @@ void GlDevice::FlushDraws() {
     GlFunctions& gl = *context_->Gl();
     const bool fogCoordinates = PrepareFog(gl);
     SetVertexPointers(gl, state_, batch_.Fvf(), batch_.Vertices());
-    const std::vector<uint32_t>& indices = batch_.Indices();
-    gl.glDrawElements(GlMode(batch_.Class()), static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
-                      indices.data());
+    // The batch knows its index range; GL would otherwise scan the indices for it before it
+    // can copy the vertices out of client memory.
+    gl.glDrawRangeElements(GlMode(batch_.Class()), 0,
+                           static_cast<GLuint>(batch_.VertexCount() - 1),
+                           static_cast<GLsizei>(batch_.IndexCount()), GL_UNSIGNED_INT,
+                           batch_.IndexData());
     // The amounts are only as long as this batch: no later draw may read them.
     if (fogCoordinates)
         gl.glDisableClientState(GL_FOG_COORD_ARRAY);
     ++glDrawCalls_;
+    glVertices_ += batch_.VertexCount();
+    glIndices_ += batch_.IndexCount();
     batch_.Clear();
 }
 

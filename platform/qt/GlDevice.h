@@ -1,7 +1,9 @@
 // The 3D device over fixed-function OpenGL. It keeps every state its callers set (and answers
 // Get* from it), queues consecutive draws that share state into one batch, and applies only
-// the GL state groups that changed when the batch is issued: on a state, transform, texture,
-// material or light change, on EndScene, Clear, a read-back or a present.
+// the GL state groups that changed when the batch is issued: at the first draw under a state
+// that differs from the batch's, on EndScene, Clear, a read-back or a present. A state that is
+// changed and put back between two draws (a layer that switches culling off around each of
+// its pieces) keeps the batch going.
 #pragma once
 
 #include <memory>
@@ -41,14 +43,20 @@ public:
                                  DWORD vertexCount, const uint16_t* indices, DWORD indexCount,
                                  DWORD flags) override;
 
-    // GL draw calls issued so far (one per batch), for measuring the batching.
+    // GL draw calls issued so far (one per batch), and the vertices and indices they carried,
+    // for measuring the batching.
     uint64_t GlDrawCalls() const { return glDrawCalls_; }
+    uint64_t GlVertices() const { return glVertices_; }
+    uint64_t GlIndices() const { return glIndices_; }
 
 private:
     ~GlDevice();
     void FlushDraws() override;
+    // Draws the batch under state_.
+    void IssueBatch();
     void SurfaceDestroyed(MemorySurface* surface) override;
-    // A state change is about to happen: what is queued was meant with the old state.
+    // A state change is about to happen: what is queued was meant with the old state, which
+    // is kept aside until the batch is issued or the state comes back to it.
     void Changing(uint32_t dirty);
     void ApplyState(DWORD fvf);
     // Leaves fog out of a batch it cannot reach, or hands GL the batch's vertex fog amounts
@@ -67,6 +75,13 @@ private:
     uint64_t batchGeneration_ = 0;
     bool inScene_ = false;
     PrimitiveBatch batch_;
+    // The state the queued draws were made under, while state_ has moved on from it, and the
+    // GL groups that were still to apply for it.
+    bool batchStateHeld_ = false;
+    DeviceState batchState_;
+    uint32_t batchDirty_ = 0;
     VertexFog vertexFog_;
     uint64_t glDrawCalls_ = 0;
+    uint64_t glVertices_ = 0;
+    uint64_t glIndices_ = 0;
 };

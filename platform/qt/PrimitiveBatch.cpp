@@ -1,5 +1,6 @@
 #include "platform/qt/PrimitiveBatch.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool ClassOfPrimitive(D3DPRIMITIVETYPE type, PrimitiveClass* primitiveClass) {
@@ -27,29 +28,46 @@ bool PrimitiveBatch::Accepts(PrimitiveClass primitiveClass, DWORD fvf, DWORD ver
 }
 
 void PrimitiveBatch::Clear() {
-    vertices_.clear();
-    indices_.clear();
+    vertexCount_ = 0;
+    indexCount_ = 0;
+}
+
+std::vector<uint32_t> PrimitiveBatch::Indices() const {
+    return std::vector<uint32_t>(indices_.begin(),
+                                 indices_.begin() + static_cast<ptrdiff_t>(indexCount_));
+}
+
+void PrimitiveBatch::Reserve(size_t vertices, size_t indices) {
+    // Doubling keeps the copies rare; a frame's batches soon fit without any.
+    const size_t vertexBytes = (vertexCount_ + vertices) * kVertexBytes;
+    if (vertexBytes > vertices_.size())
+        vertices_.resize(std::max(vertexBytes, 2 * vertices_.size()));
+    if (indexCount_ + indices > indices_.size())
+        indices_.resize(std::max(indexCount_ + indices, 2 * indices_.size()));
 }
 
 void PrimitiveBatch::Emit(uint32_t a) {
-    indices_.push_back(a);
+    *out_++ = a;
 }
 
 void PrimitiveBatch::Emit(uint32_t a, uint32_t b) {
-    if (lastVertexProvokes_) {
-        indices_.insert(indices_.end(), {b, a});
-    } else {
-        indices_.insert(indices_.end(), {a, b});
-    }
+    out_[0] = lastVertexProvokes_ ? b : a;
+    out_[1] = lastVertexProvokes_ ? a : b;
+    out_ += 2;
 }
 
 void PrimitiveBatch::Emit(uint32_t a, uint32_t b, uint32_t c) {
     // A rotation keeps the winding and moves the first vertex to the end.
     if (lastVertexProvokes_) {
-        indices_.insert(indices_.end(), {b, c, a});
+        out_[0] = b;
+        out_[1] = c;
+        out_[2] = a;
     } else {
-        indices_.insert(indices_.end(), {a, b, c});
+        out_[0] = a;
+        out_[1] = b;
+        out_[2] = c;
     }
+    out_ += 3;
 }
 
 bool PrimitiveBatch::Append(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertices,
@@ -60,13 +78,19 @@ bool PrimitiveBatch::Append(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertic
     if (Empty()) {
         class_ = primitiveClass;
         fvf_ = fvf;
-        vertices_.clear();
+        vertexCount_ = 0;
     }
-    const auto base = static_cast<uint32_t>(VertexCount());
-    const auto* bytes = static_cast<const uint8_t*>(vertices);
-    vertices_.insert(vertices_.end(), bytes, bytes + size_t{vertexCount} * kVertexBytes);
-
     const DWORD n = indices ? indexCount : vertexCount;
+    // Room for the most indices the primitives can give; only what is written counts.
+    const size_t most = type == D3DPT_TRIANGLESTRIP || type == D3DPT_TRIANGLEFAN ? 3 * size_t{n}
+                        : type == D3DPT_LINESTRIP                                ? 2 * size_t{n}
+                                                                                 : size_t{n};
+    Reserve(vertexCount, most);
+    const auto base = static_cast<uint32_t>(vertexCount_);
+    std::memcpy(vertices_.data() + vertexCount_ * kVertexBytes, vertices,
+                size_t{vertexCount} * kVertexBytes);
+    vertexCount_ += vertexCount;
+    out_ = indices_.data() + indexCount_;
     // Position k of the primitive stream, or none when it points past the vertices.
     auto at = [&](DWORD k, uint32_t* out) {
         const uint32_t v = indices ? indices[k] : k;
@@ -121,8 +145,10 @@ bool PrimitiveBatch::Append(D3DPRIMITIVETYPE type, DWORD fvf, const void* vertic
             }
             break;
     }
+    indexCount_ = static_cast<size_t>(out_ - indices_.data());
+    out_ = nullptr;
     // Nothing drawable came of it: keep an empty batch empty.
-    if (indices_.empty())
-        vertices_.clear();
+    if (indexCount_ == 0)
+        vertexCount_ = 0;
     return true;
 }

@@ -24,7 +24,7 @@ public:
     // lastVertexProvokes: list each primitive's first vertex last (for GL without a
     // first-vertex convention).
     void SetLastVertexProvokes(bool last) { lastVertexProvokes_ = last; }
-    bool Empty() const { return indices_.empty(); }
+    bool Empty() const { return indexCount_ == 0; }
     // Whether a draw of this kind can join what is queued.
     bool Accepts(PrimitiveClass primitiveClass, DWORD fvf, DWORD vertexCount) const;
     // indices null: the vertices in order. false for an unknown primitive type.
@@ -35,10 +35,16 @@ public:
     PrimitiveClass Class() const { return class_; }
     DWORD Fvf() const { return fvf_; }
     const uint8_t* Vertices() const { return vertices_.data(); }
-    size_t VertexCount() const { return vertices_.size() / kVertexBytes; }
-    const std::vector<uint32_t>& Indices() const { return indices_; }
+    size_t VertexCount() const { return vertexCount_; }
+    const uint32_t* IndexData() const { return indices_.data(); }
+    size_t IndexCount() const { return indexCount_; }
+    std::vector<uint32_t> Indices() const;  // a copy, for looking at
 
 private:
+    // Makes room for so many more vertices and indices. The storage only grows, and is kept
+    // from one batch (and frame) to the next.
+    void Reserve(size_t vertices, size_t indices);
+
     void Emit(uint32_t a);
     void Emit(uint32_t a, uint32_t b);
     void Emit(uint32_t a, uint32_t b, uint32_t c);
@@ -46,6 +52,10 @@ private:
     PrimitiveClass class_ = PrimitiveClass::kTriangles;
     DWORD fvf_ = 0;
     bool lastVertexProvokes_ = false;
+    // Both are used up to the counts only; what lies beyond is room.
     std::vector<uint8_t> vertices_;
     std::vector<uint32_t> indices_;
+    size_t vertexCount_ = 0;
+    size_t indexCount_ = 0;
+    uint32_t* out_ = nullptr;  // where Emit writes, inside indices_ while Append runs
 };

@@ -384,4 +384,42 @@ TEST_F(GlDeviceTest, ManySmallDrawsWithOneStateBecomeOneGlDraw) {
     EXPECT_EQ(gl->GlDrawCalls() - before, 2u);  // the strips, then the lines
 }
 
+TEST_F(GlDeviceTest, StateSwitchedAndPutBackBetweenDrawsKeepsOneGlDraw) {
+    auto* gl = dynamic_cast<GlDevice*>(device);
+    ASSERT_NE(gl, nullptr);
+    D3DMATERIAL7 material{};
+    material.diffuse = D3DCOLORVALUE{1, 0, 0, 1};
+    const uint64_t before = gl->GlDrawCalls();
+    rig.ClearTo(0);
+    device->BeginScene();
+    for (int i = 0; i < 100; ++i) {
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        device->SetMaterial(&material);
+        DrawLit(device, LitQuad(-1, -1, 1, 1, 0.5f, 0xFFFFFFFF));
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+    }
+    device->EndScene();
+    EXPECT_EQ(gl->GlDrawCalls() - before, 1u);
+}
+
+TEST_F(GlDeviceTest, QueuedDrawsKeepTheStateTheyWereMadeUnder) {
+    // Mirrored quads run counter-clockwise: the left one is drawn without culling, the right
+    // one after culling came back on, in the same scene.
+    auto mirrored = [](float x0, float x1) {
+        auto quad = LitQuad(x0, -1, x1, 1, 0.5f, 0xFF00FF00);
+        for (LitVertex& v : quad) v.x = x0 + x1 - v.x;
+        return quad;
+    };
+    rig.ClearTo(0);
+    device->BeginScene();
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    DrawLit(device, mirrored(-1.0f, 0.0f));
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_CCW);
+    DrawLit(device, mirrored(0.0f, 1.0f));
+    device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    device->EndScene();
+    EXPECT_TRUE(Near(rig.Color(16, 32), Rgb{0, 255, 0}, 0));
+    EXPECT_TRUE(Near(rig.Color(48, 32), Rgb{0, 0, 0}, 0));
+}
+
 }  // namespace
