@@ -114,7 +114,7 @@ TEST_F(ViewRun, BenchmarkPrintsItsFigureAndEnds) {
     const std::regex line(R"(frames ([0-9]+) seconds [0-9]+\.[0-9]{3} fps [0-9]+\.[0-9]\n)");
     std::smatch m;
     const std::string out = run.Out();
-    ASSERT_TRUE(std::regex_match(out, m, line)) << out;
+    ASSERT_TRUE(std::regex_match(out, m, line)) << "[" << out << "] err [" << run.Err() << "]";
     EXPECT_GE(std::stoi(m[1].str()), 30);
 }
 
