@@ -148,18 +148,18 @@ TEST_P(LiveTapTest, KeysAndButtonsReadDownIfDownNowOrPressedSinceTheLastRead) {
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(
-    BetweenTwoReads, LiveTapTest,
-    ::testing::Values(TapCase{"Tap", "DU", true, false}, TapCase{"Held", "D", true, true},
-                      TapCase{"PressReleasePress", "DUD", true, true},
-                      TapCase{"TwoTaps", "DUDU", true, false},
-                      TapCase{"TapThenFocusLost", "DUC", false, false},
-                      TapCase{"HeldThenFocusLost", "DC", false, false},
-                      TapCase{"TapAfterFocusLost", "CDU", true, false},
-                      TapCase{"Nothing", "", false, false}),
-    [](const ::testing::TestParamInfo<TapCase>& tapCase) {
-        return std::string(tapCase.param.name);
-    });
+INSTANTIATE_TEST_SUITE_P(BetweenTwoReads, LiveTapTest,
+                         ::testing::Values(TapCase{"Tap", "DU", true, false},
+                                           TapCase{"Held", "D", true, true},
+                                           TapCase{"PressReleasePress", "DUD", true, true},
+                                           TapCase{"TwoTaps", "DUDU", true, false},
+                                           TapCase{"TapThenFocusLost", "DUC", false, false},
+                                           TapCase{"HeldThenFocusLost", "DC", false, false},
+                                           TapCase{"TapAfterFocusLost", "CDU", true, false},
+                                           TapCase{"Nothing", "", false, false}),
+                         [](const ::testing::TestParamInfo<TapCase>& tapCase) {
+                             return std::string(tapCase.param.name);
+                         });
 
 // Taps are read by the device, not by a look at the current state, and only by the next read.
 TEST(LiveInputTest, CopyKeysShowsOnlyTheCurrentStateAndKeepsTaps) {
