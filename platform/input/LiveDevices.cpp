@@ -4,7 +4,7 @@
 
 HRESULT LiveKeyboardDevice::ReadState(void* data) {
     uint8_t keys[kKeyboardStateSize];
-    live_.CopyKeys(keys);
+    live_.TakeKeys(keys);
     std::memcpy(data, keys, sizeof keys);
     return DI_OK;
 }

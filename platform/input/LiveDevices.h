@@ -1,5 +1,6 @@
 // The keyboard and the mouse of the real input layer: they read the live state the window
-// feeds, one copy per read, as a device read would.
+// feeds, one take per read. A read shows a key or button down if it is down now or went down
+// since the previous read, so a tap between two reads is seen by exactly one of them.
 #pragma once
 
 #include "platform/input/InputDeviceBase.h"

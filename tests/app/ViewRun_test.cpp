@@ -1,5 +1,6 @@
-// The view run as a user runs it, on the X screen: closed by Escape, by the Quit menu item and
-// by Escape pressed while it starts; a failed start-up with its message box; the benchmark.
+// The view run as a user runs it, on the X screen: closed by Escape held or tapped, by the Quit
+// menu item and by Escape pressed while it starts; a failed start-up with its message box; the
+// benchmark.
 // Keys are typed with xdotool into the X screen itself, so every press is released again.
 #include <gtest/gtest.h>
 
@@ -38,6 +39,19 @@ TEST_F(ViewRun, EscapeClosesTheRunAndTheProgramEnds) {
     // Ending at all means no thread was left: a running loop thread would keep the close from
     // finishing, and a thread never joined ends the program with an abort, not 0.
     EXPECT_EQ(e2e::HoldUntilExit(window, "Escape", run, 20s), 0) << run.Err();
+}
+
+// A quick tap, pressed and released at once with nothing held, is shorter than a tick and may
+// fall between two reads of the keyboard: it still reaches the view and closes it.
+TEST_F(ViewRun, AQuickTapOfEscapeClosesTheRun) {
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(run.Running()) << "exit " << run.Wait(0ms) << " signal " << run.Signal() << ": "
+                               << run.Err();
+    e2e::Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool key Escape 2>/dev/null");
+    EXPECT_EQ(run.Wait(20s), 0) << run.Err();
 }
 
 TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/fake/FakeInputSystem.h"
@@ -148,6 +150,67 @@ TEST_F(InputDevicesTest, ReleaseAndPressBetweenTwoQuestionsGoUnnoticed) {
     fake.SetKey(DIK_I, true);
     input.ReadKeyboard();
     EXPECT_FALSE(input.KeyPressed(DIK_I));
+}
+
+// A tap shorter than a tick, between two reads: the tick after it sees the key down and
+// pressed, the one after that sees it up, so a later tap is a new press.
+TEST_F(InputDevicesTest, TapBetweenTwoTicksIsOnePressSeenOnTheNextTickOnly) {
+    ASSERT_TRUE(Init());
+    ReadAll();
+    std::vector<bool> down, pressed;
+    for (int tap = 0; tap < 2; ++tap) {
+        fake.SetKey(DIK_ESCAPE, true);
+        fake.SetKey(DIK_ESCAPE, false);
+        for (int tick = 0; tick < 2; ++tick) {
+            ReadAll();
+            down.push_back(input.IsKeyDown(DIK_ESCAPE));
+            pressed.push_back(input.KeyPressed(DIK_ESCAPE));
+        }
+    }
+    EXPECT_EQ(down, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(pressed, (std::vector<bool>{true, false, true, false}));
+}
+
+TEST_F(InputDevicesTest, TapBeforeTheWindowLosesTheUserIsDropped) {
+    ASSERT_TRUE(Init());
+    fake.SetKey(DIK_F1, true);
+    fake.SetKey(DIK_F1, false);
+    fake.SetMouseButton(0, true);
+    fake.SetMouseButton(0, false);
+    fake.Live().Clear();
+    ReadAll();
+    EXPECT_FALSE(input.IsKeyDown(DIK_F1));
+    EXPECT_FALSE(input.KeyPressed(DIK_F1));
+    EXPECT_EQ(input.mouseState.rgbButtons[0], 0);
+}
+
+// The window thread taps while the loop thread ticks. A key may be seen held for a few reads
+// when the window thread is held up mid-tap, but each tap is one press. After each release the
+// window thread waits for three more reads: one may have taken the state before the release,
+// the next takes the tap, the third sees the key up, so no two taps run together.
+TEST_F(InputDevicesTest, TapsOnTheWindowThreadAreEachOnePressOnTheLoopThread) {
+    constexpr int kTaps = 2000;
+    ASSERT_TRUE(Init());
+    std::atomic<bool> done{false};
+    std::atomic<int> reads{0};
+    int presses = 0;
+    std::thread loop([&] {
+        while (!done) {
+            input.ReadKeyboard();
+            if (input.KeyPressed(DIK_F1))
+                ++presses;
+            ++reads;
+        }
+    });
+    for (int i = 0; i < kTaps; ++i) {
+        fake.SetKey(DIK_F1, true);
+        fake.SetKey(DIK_F1, false);
+        const int after = reads + 3;
+        while (reads < after) std::this_thread::yield();
+    }
+    done = true;
+    loop.join();
+    EXPECT_EQ(presses, kTaps);
 }
 
 TEST_F(InputDevicesTest, LatchStartsClearSoAKeyHeldAtStartCountsAsPressed) {

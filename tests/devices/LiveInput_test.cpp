@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/fake/FakeWindow.h"
@@ -86,6 +87,93 @@ TEST(LiveInputTest, FeedingAndReadingOnTwoThreads) {
     reader.join();
     readX += live.TakeMouseState().lX;
     EXPECT_EQ(readX, 20000);
+}
+
+// What happens between two reads, one letter each: D down, U up, C the window loses the user.
+struct TapCase {
+    const char* name;
+    const char* events;
+    bool firstRead;   // down at the read right after the events
+    bool secondRead;  // down at the read after that, nothing in between
+};
+
+// A keyboard and a mouse over one live state, set up and acquired as the input devices do.
+class LiveTapTest : public ::testing::TestWithParam<TapCase> {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(keyboard_->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+        ASSERT_EQ(mouse_->SetDataFormat(&c_dfDIMouse), DI_OK);
+        ASSERT_EQ(keyboard_->Acquire(), DI_OK);
+        ASSERT_EQ(mouse_->Acquire(), DI_OK);
+    }
+    void TearDown() override {
+        keyboard_->Release();
+        mouse_->Release();
+    }
+    bool KeyReadsDown(uint8_t dik) {
+        uint8_t keys[kKeyboardStateSize];
+        EXPECT_EQ(keyboard_->GetDeviceState(sizeof keys, keys), DI_OK);
+        return keys[dik] == 0x80;
+    }
+    bool ButtonReadsDown(int button) {
+        DIMOUSESTATE state;
+        EXPECT_EQ(mouse_->GetDeviceState(sizeof state, &state), DI_OK);
+        return state.rgbButtons[button] == 0x80;
+    }
+
+    LiveInput live_;
+    LiveKeyboardDevice* keyboard_ = new LiveKeyboardDevice(live_);
+    LiveMouseDevice* mouse_ = new LiveMouseDevice(live_);
+};
+
+TEST_P(LiveTapTest, KeysAndButtonsReadDownIfDownNowOrPressedSinceTheLastRead) {
+    for (const char* e = GetParam().events; *e != '\0'; ++e) {
+        if (*e == 'C') {
+            live_.Clear();
+        } else {
+            live_.SetKey(DIK_ESCAPE, *e == 'D');
+            live_.SetMouseButton(1, *e == 'D');
+        }
+    }
+    EXPECT_EQ(KeyReadsDown(DIK_ESCAPE), GetParam().firstRead);
+    EXPECT_EQ(KeyReadsDown(DIK_ESCAPE), GetParam().secondRead);
+    EXPECT_EQ(ButtonReadsDown(1), GetParam().firstRead);
+    EXPECT_EQ(ButtonReadsDown(1), GetParam().secondRead);
+    // Only the key and the button pressed read down.
+    uint8_t keys[kKeyboardStateSize];
+    ASSERT_EQ(keyboard_->GetDeviceState(sizeof keys, keys), DI_OK);
+    for (DWORD i = 0; i < kKeyboardStateSize; ++i) {
+        if (i != DIK_ESCAPE) {
+            ASSERT_EQ(keys[i], 0) << "key " << i;
+        }
+    }
+}
+INSTANTIATE_TEST_SUITE_P(BetweenTwoReads, LiveTapTest,
+                         ::testing::Values(TapCase{"Tap", "DU", true, false},
+                                           TapCase{"Held", "D", true, true},
+                                           TapCase{"PressReleasePress", "DUD", true, true},
+                                           TapCase{"TwoTaps", "DUDU", true, false},
+                                           TapCase{"TapThenFocusLost", "DUC", false, false},
+                                           TapCase{"HeldThenFocusLost", "DC", false, false},
+                                           TapCase{"TapAfterFocusLost", "CDU", true, false},
+                                           TapCase{"Nothing", "", false, false}),
+                         [](const ::testing::TestParamInfo<TapCase>& tapCase) {
+                             return std::string(tapCase.param.name);
+                         });
+
+// Taps are read by the device, not by a look at the current state, and only by the next read.
+TEST(LiveInputTest, CopyKeysShowsOnlyTheCurrentStateAndKeepsTaps) {
+    LiveInput live;
+    live.SetKey(DIK_P, true);
+    live.SetKey(DIK_P, false);
+    uint8_t keys[kKeyboardStateSize];
+    live.CopyKeys(keys);
+    EXPECT_EQ(keys[DIK_P], 0);
+    EXPECT_FALSE(live.IsKeyDown(DIK_P));
+    live.TakeKeys(keys);
+    EXPECT_EQ(keys[DIK_P], 0x80);
+    live.TakeKeys(keys);
+    EXPECT_EQ(keys[DIK_P], 0);
 }
 
 struct LevelCase {
