@@ -136,8 +136,8 @@ inline std::string WaitForWindow(int pid, const std::string& title, int seconds 
 }
 
 // Gives the window the keyboard and types keys (xdotool key names, separated by spaces) into
-// it. Each is held for a while as a finger would: the view reads the keyboard once a tick, and
-// a press released before the next read is never seen.
+// it. Each is held for a while as a finger would, so that every key is also seen held by the
+// view's per-tick reads, not only as a tap remembered until the next one.
 inline void Type(const std::string& window, const std::string& keys) {
     Output("xdotool windowfocus " + window + " 2>/dev/null");
     std::istringstream in(keys);
@@ -150,8 +150,8 @@ inline void Type(const std::string& window, const std::string& keys) {
     }
 }
 
-// Holds key down in the window until run ends (at most timeout), then lets it go: a loaded
-// machine may draw a frame more slowly than a quick tap lasts. The exit code as Wait gives it.
+// Holds key down in the window until run ends (at most timeout), then lets it go, so the test
+// does not depend on when the view's window gets the keyboard. The exit code as Wait gives it.
 inline int HoldUntilExit(const std::string& window, const std::string& key, ProgramRun& run,
                          std::chrono::milliseconds timeout) {
     Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool keydown " + key +

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "devices/InputDevices.h"
 #include "devices/SoundDevice.h"
 #include "platform/fake/FakeWindow.h"
@@ -55,7 +57,9 @@ TEST_F(SdlSoundTest, DummyDriverOpensTheDefaultDevice) {
 TEST_F(SdlSoundTest, DiskDriverOpensTheDefaultDevice) {
     if (!AudioDriverBuiltIn("disk"))
         GTEST_SKIP() << "this SDL has no disk audio driver";
-    std::string file = ::testing::TempDir() + "tessaline-silence.raw";
+    // One file per process, so that two test runs at once do not share it.
+    std::string file =
+        ::testing::TempDir() + "tessaline-silence-" + std::to_string(getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     UseDriver("disk");
     EXPECT_TRUE(sound.Init(&window));

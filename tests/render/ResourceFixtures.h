@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -171,9 +173,14 @@ public:
             if (c == '/')
                 c = '_';
         }
-        path_ = std::filesystem::path(::testing::TempDir()) / ("tessaline_" + name);
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
+        // Named after the test for whoever looks at it, and made unique by mkdtemp: two test
+        // runs at once (two build trees, or ctest -j with repeats) must never share a folder.
+        std::string pattern =
+            (std::filesystem::path(::testing::TempDir()) / ("tessaline_" + name + "_XXXXXX"))
+                .string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a temporary folder from " + pattern);
+        path_ = pattern;
     }
     ~TempDir() { std::filesystem::remove_all(path_); }
     TempDir(const TempDir&) = delete;
