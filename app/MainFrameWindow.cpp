@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 #include "app/ViewSurface.h"
 #include "platform/input/LiveInput.h"
@@ -36,7 +37,7 @@ private:
 };
 
 MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
-                                 bool verticalSync)
+                                 bool verticalSync, const ViewMenuCommands& menu)
     : live_(live), windowed_(windowed), width_(width), height_(height) {
     if (!windowed_) {
         ownSurface_ = std::make_unique<ViewSurface>(live_, nullptr, verticalSync);
@@ -47,21 +48,7 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
     }
     frame_ = std::make_unique<FrameWidget>(live_);
     frame_->setWindowTitle(QStringLiteral("Tessaline"));
-    QMenu* options = frame_->menuBar()->addMenu(QStringLiteral("&Options"));
-    QAction* quit = options->addAction(QStringLiteral("&Quit"));
-    // A menu open freezes the view until it closes.
-    QObject::connect(options, &QMenu::aboutToShow, [this] {
-        if (mainFrame_)
-            mainFrame_->OnEnterMenuLoop();
-    });
-    QObject::connect(options, &QMenu::aboutToHide, [this] {
-        if (mainFrame_)
-            mainFrame_->OnExitMenuLoop();
-    });
-    QObject::connect(quit, &QAction::triggered, [this] {
-        if (mainFrame_)
-            mainFrame_->OnAppExit();
-    });
+    AddMenus(menu);
     auto* surface = new ViewSurface(live_, nullptr, verticalSync);
     surface_ = surface;
     QWidget* container = QWidget::createWindowContainer(surface, frame_.get());
@@ -73,6 +60,37 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
     // Native now, so that the render device's context is made on the window it will show in.
     frame_->winId();
     surface_->SetClientSize(width_, height_);
+}
+
+void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {
+    QMenu* options = frame_->menuBar()->addMenu(QStringLiteral("&Options"));
+    QAction* quit = options->addAction(QStringLiteral("&Quit"));
+    QObject::connect(quit, &QAction::triggered, [this] {
+        if (mainFrame_)
+            mainFrame_->OnAppExit();
+    });
+    std::vector<QMenu*> menus = {options};
+    if (commands.help || commands.about) {
+        QMenu* more = frame_->menuBar()->addMenu(QStringLiteral("&?"));
+        if (commands.help)
+            QObject::connect(more->addAction(QStringLiteral("&Help")), &QAction::triggered,
+                             commands.help);
+        if (commands.about)
+            QObject::connect(more->addAction(QStringLiteral("&About")), &QAction::triggered,
+                             commands.about);
+        menus.push_back(more);
+    }
+    // A menu open freezes the view until it closes.
+    for (QMenu* menu : menus) {
+        QObject::connect(menu, &QMenu::aboutToShow, [this] {
+            if (mainFrame_)
+                mainFrame_->OnEnterMenuLoop();
+        });
+        QObject::connect(menu, &QMenu::aboutToHide, [this] {
+            if (mainFrame_)
+                mainFrame_->OnExitMenuLoop();
+        });
+    }
 }
 
 MainFrameWindow::~MainFrameWindow() {

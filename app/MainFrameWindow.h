@@ -1,5 +1,5 @@
 // The Qt side of the main frame: in a window, a fixed-size frame with the menu "&Options" >
-// "&Quit" whose client area is the GL window at exactly the chosen size; in full screen, the
+// "&Quit" (and "&?" > "&Help", "&About" when the program offers them) whose client area is the GL window at exactly the chosen size; in full screen, the
 // GL window alone, which the render device spreads over the screen. It forwards activation,
 // focus, menus, clicks and close requests to CMainFrame and clears the live input whenever
 // the window loses the user, so no key stays down while the releases go elsewhere.
@@ -15,12 +15,19 @@ class LiveInput;
 class QWindow;
 class ViewSurface;
 
+// What the windowed menu's "&?" items do, on the GUI thread; a menu without either has no
+// "&?" at all.
+struct ViewMenuCommands {
+    std::function<void()> help;
+    std::function<void()> about;
+};
+
 class MainFrameWindow {
 public:
     // windowed: with the frame and its menu; otherwise the bare surface, full screen.
     // verticalSync false: presents do not wait for the display (the benchmark).
     MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
-                    bool verticalSync = true);
+                    bool verticalSync = true, const ViewMenuCommands& menu = {});
     ~MainFrameWindow();
 
     MainFrameWindow(const MainFrameWindow&) = delete;
@@ -41,6 +48,7 @@ public:
     bool IsClosed() const { return closed_; }
 
 private:
+    void AddMenus(const ViewMenuCommands& commands);
     void FocusWindowChanged(QWindow* focus);
     bool IsOurs(QWindow* window) const;
 

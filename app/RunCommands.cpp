@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/KeyList.h"
-#include "app/MainFrameWindow.h"
 #include "app/MessageEcho.h"
+#include "app/RunSession.h"
 #include "app/ScriptedTickClock.h"
 #include "app/SnapshotFile.h"
 #include "app/ViewSurface.h"
@@ -25,12 +25,9 @@
 #include "platform/input/LiveInput.h"
 #include "platform/input/ScanCodes.h"
 #include "platform/qt/QtGraphicsSystem.h"
-#include "platform/sdl/SdlInputSystem.h"
-#include "platform/sdl/SdlSoundSystem.h"
 #include "platform/system/MonotonicTickClock.h"
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
-#include "world/MainFrame.h"
 #include "world/RunParameters.h"
 #include "world/World.h"
 
@@ -61,13 +58,10 @@ private:
     EngineSettings settings_;
 };
 
-// The platform services of one run: the display, the live keyboard and mouse with the SDL
-// joystick, the sound output.
-struct RunPlatform {
-    LiveInput live;
+// The platform of a command-line run, with the display system the launcher would own.
+struct CommandLinePlatform {
     QtGraphicsSystem graphics;
-    SdlInputSystem input{live};
-    SdlSoundSystem sound;
+    RunPlatform run{graphics};
 };
 
 bool ParseKeys(const std::string& list, std::vector<KeyListItem>* items) {
@@ -110,7 +104,7 @@ void SetRunParameters(const CommandLine& command, bool windowed) {
     PdbFileName = command.file;
 }
 
-void EnumerateDisplays(RunPlatform& platform) {
+void EnumerateDisplays(CommandLinePlatform& platform) {
     CDisplayEnumerator enumerator(platform.graphics);
     enumerator.Enumerate();
 }
@@ -130,32 +124,24 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);
     ProgramSettings settings;
-    RunPlatform platform;
+    CommandLinePlatform platform;
     EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, true))
         return kExitFailed;
     SetRunParameters(command, !command.fullscreen);
 
     MonotonicTickClock clock;
-    MainFrameWindow window(platform.live, Windowed, ScreenWidth, ScreenHeight);
-    CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
-                                                    platform.sound, clock});
     int exitCode = kExitOk;
-    // Until a launcher takes over, the end of the run is the end of the program. The exit is
-    // queued: a close during start-up comes before the event loop runs.
-    window.Attach(frame, [&app, &exitCode] {
+    // Without a launcher, the end of the run is the end of the program. The exit is queued: a
+    // close during start-up comes before the event loop runs.
+    RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
         QMetaObject::invokeMethod(&app, [&app, &exitCode] { app.exit(exitCode); },
                                   Qt::QueuedConnection);
     });
-    window.SetStartingUp(true);
-    const bool started = frame.StartUp();
-    if (!started) {
+    if (session.StartUp())
+        session.Show();
+    else
         exitCode = kExitFailed;
-        window.Surface().PostCloseRequest();
-    }
-    window.SetStartingUp(false);
-    if (started)
-        window.Show();
     return app.exec();
 }
 
@@ -165,7 +151,7 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
         return kExitUsage;
     QApplication app(argc, argv);
     ProgramSettings settings;
-    RunPlatform platform;
+    CommandLinePlatform platform;
     EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, false))
         return kExitFailed;
@@ -173,22 +159,20 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
 
     // Ticks are run one by one below, on this thread; no loop thread runs and no time passes.
     ScriptedTickClock clock;
-    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight);
-    window.Surface().SetMessageBoxesShown(false);
-    CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
-                                                    platform.sound, clock});
-    window.Attach(frame, [] {});
-    frame.loopThread = false;
-    if (!frame.StartUp()) {
-        window.Close();
+    RunOptions options;
+    options.loopThread = false;
+    options.messageBoxes = false;
+    RunSession session(platform.run, clock, options, [] {});
+    if (!session.StartUp()) {
+        session.Close();
         return kExitFailed;
     }
-    PlayKeys(keys, platform.live);
+    PlayKeys(keys, platform.run.live);
     for (int i = 0; i < command.ticks; ++i) theWorld->Tick();
     theWorld->RenderFrame();
     std::string error;
     const bool written = WriteSurfacePng(theRenderDevice->backBuffer, command.out, &error);
-    window.Close();
+    session.Close();
     if (!written) {
         std::cerr << "tessaline: " << error << '\n';
         return kExitFailed;
@@ -202,31 +186,30 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
         return kExitUsage;
     QApplication app(argc, argv);
     ProgramSettings settings;
-    RunPlatform platform;
+    CommandLinePlatform platform;
     EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, false))
         return kExitFailed;
     SetRunParameters(command, true);
 
     MonotonicTickClock clock;
+    RunOptions options;
     // A monitor's refresh must not cap the figure.
-    MainFrameWindow window(platform.live, true, ScreenWidth, ScreenHeight, false);
-    window.Surface().SetMessageBoxesShown(false);
-    CMainFrame frame(window.Surface(), RunServices{platform.graphics, platform.input,
-                                                    platform.sound, clock});
-    window.Attach(frame, [] {});
+    options.verticalSync = false;
     // The keys are played on this thread first, tick by tick; then the loop thread runs.
-    frame.loopThread = false;
-    if (!frame.StartUp()) {
-        window.Close();
+    options.loopThread = false;
+    options.messageBoxes = false;
+    RunSession session(platform.run, clock, options, [] {});
+    if (!session.StartUp()) {
+        session.Close();
         return kExitFailed;
     }
-    window.Show();
+    session.Show();
     QElapsedTimer wait;
     wait.start();
-    while (!window.Surface().IsExposedNow() && wait.elapsed() < kExposeWaitMs)
+    while (!session.Window().Surface().IsExposedNow() && wait.elapsed() < kExposeWaitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    PlayKeys(keys, platform.live);
+    PlayKeys(keys, platform.run.live);
     theWorld->StartLoop();
 
     // The loop thread draws as the running view does; this thread goes on handling the
@@ -252,7 +235,7 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     };
     const uint64_t warmedUp = theWorld->FramesDrawn() + kBenchmarkWarmUpFrames;
     if (!framesAtLeast(warmedUp)) {
-        window.Close();
+        session.Close();
         std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
         return kExitFailed;
     }
@@ -263,13 +246,13 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     const uint64_t frames = done ? theWorld->FramesDrawn() - first : 0;
     if (!done) {
-        window.Close();
+        session.Close();
         std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
         return kExitFailed;
     }
     std::printf("frames %llu seconds %.3f fps %.1f\n", static_cast<unsigned long long>(frames),
                 seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
     std::fflush(stdout);
-    window.Close();
+    session.Close();
     return kExitOk;
 }

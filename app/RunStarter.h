@@ -1,6 +1,7 @@
-// How the launcher starts a run of the 3D view. Whoever provides it makes the view's window from
-// the run parameters and, when that window closes, brings the launcher back with
-// CLauncherDlg::Restore. The result says whether the run started.
+// How the launcher starts a run of the 3D view (LauncherRuns in the program, a recorder in
+// tests). Whoever provides it makes the view's window from the run parameters and, when that
+// window closes, brings the launcher back with CLauncherDlg::Restore. The result says whether
+// the run started.
 #pragma once
 
 #include <functional>

@@ -3,12 +3,12 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QTimer>
 
 #include "app/AboutDlg.h"
 #include "app/AppArt.h"
 #include "app/AppProfile.h"
 #include "app/LauncherDlg.h"
+#include "app/LauncherRuns.h"
 #include "app/OpenDocument.h"
 #include "app/QtDesktopServices.h"
 #include "config/EngineSettings.h"
@@ -62,16 +62,11 @@ void CViewerApp::OnHelp() {
 
 int RunLauncher(int argc, char** argv, const std::string& fileName) {
     CViewerApp app(argc, argv);
-    // The view's window is not part of this program yet: a run ends as soon as it starts, and
-    // the launcher comes back with its choices.
-    app.SetRunStarter([] {
-        QTimer::singleShot(0, [] {
-            if (theLauncher) {
-                theLauncher->Restore();
-            }
-        });
-        return true;
-    });
+    // The runs' platform lives as long as the launcher; each run's window offers the
+    // application's Help and About.
+    LauncherRuns runs(app.Graphics(), ViewMenuCommands{[&app] { app.OnHelp(); },
+                                                       [&app] { app.OnAbout(); }});
+    app.SetRunStarter([&runs] { return runs.StartRun(); });
     if (!app.InitInstance(fileName)) {
         return 1;
     }

@@ -28,6 +28,9 @@ public:
     void OnAbout();
     void OnHelp();
 
+    // The display system the launcher enumerates and every run draws with.
+    IGraphicsSystem& Graphics() { return *graphics_; }
+
 private:
     std::unique_ptr<IGraphicsSystem> graphics_;
     std::unique_ptr<AppProfile> profile_;

@@ -1,19 +1,31 @@
 // The launcher as a user meets it: the real program on the X server, driven with xdotool at the
 // controls' places (worked out from the same dialog units and font as the program's), with a
-// profile of its own.
+// profile of its own. Runs are started from it one after another and closed every way a user
+// can close them; each time the launcher comes back.
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/DialogUnits.h"
 
 namespace {
+
+constexpr int kWaitMs = 20000;
+// How long a key is held: the view reads the keyboard once a tick, and on a loaded machine a
+// tick can come later than a quick tap lasts.
+constexpr int kHoldMs = 300;
 
 // xdotool with a time limit; its standard output, trimmed.
 QString Xdotool(const QStringList& args, int* exitCode = nullptr) {
@@ -25,15 +37,53 @@ QString Xdotool(const QStringList& args, int* exitCode = nullptr) {
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+QStringList VisibleWindows(const QString& title) {
+    return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"})
+        .split('\n', Qt::SkipEmptyParts);
+}
+
 QString VisibleWindow(const QString& title) {
     return Xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"})
         .section('\n', 0, 0);
 }
 
 bool IsVisible(const QString& title) {
-    int code = 0;
-    Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &code);
-    return code == 0;
+    return !VisibleWindows(title).isEmpty();
+}
+
+// A window's width as the X server has it.
+int WindowWidth(const QString& window) {
+    const QString geometry = Xdotool({"getwindowgeometry", window});
+    const int at = geometry.indexOf("Geometry: ");
+    return at < 0 ? -1 : geometry.mid(at + 10).section('x', 0, 0).toInt();
+}
+
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// What a window manager sends when the user clicks a window's close box. The test machine has
+// no window manager, so the test sends it itself.
+void ClickCloseBox(const QString& window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    ASSERT_NE(x11, nullptr);
+    xcb_connection_t* connection = x11->connection();
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window.toUInt();
+    event.type = Atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = Atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
 }
 
 class LauncherEndToEnd : public testing::Test {
@@ -44,32 +94,84 @@ protected:
         env.insert("XDG_CONFIG_HOME", config_.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
         program_.setProcessEnvironment(env);
+        // Into a file, so it can be read while the program runs (QProcess reads its pipes only
+        // when waited on).
+        program_.setStandardErrorFile(config_.filePath("stderr.txt"));
     }
     void TearDown() override {
+        Xdotool({"keyup", "Escape"});
         if (program_.state() != QProcess::NotRunning) {
             program_.kill();
             program_.waitForFinished(5000);
         }
     }
 
-    void Start(const QStringList& args) {
-        program_.start(TESSALINE_EXE, args);
+    void Start(const QStringList& args, const QString& program = TESSALINE_EXE) {
+        program_.start(program, args);
         ASSERT_TRUE(program_.waitForStarted(10000));
         launcher_ = VisibleWindow("Tessaline");
         ASSERT_FALSE(launcher_.isEmpty()) << "no launcher window";
     }
 
-    // A click in the middle of a control given by its template position.
+    // A click in the middle of a control given by its template position. The move is not
+    // waited for (the X server handles the click after it anyway): xdotool's wait never ends
+    // when the pointer is already there, as it is when Start is pressed again.
     void Click(int x, int y, int width, int height) {
         const QRect r = units_.Rect(x, y, width, height);
-        Xdotool({"mousemove", "--sync", "--window", launcher_, QString::number(r.center().x()),
+        Xdotool({"mousemove", "--window", launcher_, QString::number(r.center().x()),
                  QString::number(r.center().y()), "click", "1"});
         QThread::msleep(150);
     }
+    void ClickStart() { Click(7, 213, 50, 14); }
     void Keys(const QString& window, const QStringList& keys) {
         Xdotool({"windowfocus", "--sync", window});
         Xdotool(QStringList{"key", "--delay", "30"} + keys);
         QThread::msleep(150);
+    }
+    // Each key held down for a while, then let go, as a finger would.
+    void HoldKeys(const QString& window, const QStringList& keys) {
+        Xdotool({"windowfocus", "--sync", window});
+        for (const QString& key : keys) {
+            Xdotool({"keydown", key});
+            QThread::msleep(kHoldMs);
+            Xdotool({"keyup", key});
+            QThread::msleep(100);
+        }
+    }
+
+    bool LauncherVisible() { return VisibleWindows("Tessaline").contains(launcher_); }
+
+    // The run's window, once it shows; the launcher is hidden meanwhile.
+    QString ViewWindow() {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < kWaitMs) {
+            for (const QString& window : VisibleWindows("Tessaline")) {
+                if (window != launcher_)
+                    return window;
+            }
+            QThread::msleep(100);
+        }
+        return "";
+    }
+    // Waits for the launcher to show again, with the same window as before.
+    bool LauncherComesBack() {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < kWaitMs) {
+            if (LauncherVisible())
+                return true;
+            QThread::msleep(100);
+        }
+        return false;
+    }
+    // Escape is held in the view until the launcher is back (a tap could fall between ticks).
+    bool EscapeBackToTheLauncher(const QString& view) {
+        Xdotool({"windowfocus", "--sync", view});
+        Xdotool({"keydown", "Escape"});
+        const bool back = LauncherComesBack();
+        Xdotool({"keyup", "Escape"});
+        return back;
     }
 
     QString Profile(const QString& key) {
@@ -82,6 +184,10 @@ protected:
         EXPECT_TRUE(program_.waitForFinished(10000)) << "Quit did not end the program";
         return program_.exitCode();
     }
+    QString Err() {
+        QFile file(config_.filePath("stderr.txt"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : "";
+    }
 
     QTemporaryDir config_;
     QProcess program_;
@@ -89,7 +195,7 @@ protected:
     const DialogUnits units_{QApplication::font()};
 };
 
-TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionStartTwiceAndQuit) {
+TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit) {
     const QString sample = QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb");
     Start({});
     Click(164, 188, 36, 14);  // Load
@@ -114,24 +220,55 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionStartTwiceAndQuit) {
     EXPECT_FALSE(IsVisible("Config"));
     Click(70, 213, 50, 14);
 
-    Click(156, 156, 42, 10);  // Window
-    Click(103, 132, 100, 12);  // the resolution field, then the next entry
-    Keys(launcher_, {"Down"});
-    Click(7, 213, 50, 14);  // Start
-    // The run ends and the launcher comes back; Start works again.
-    launcher_ = VisibleWindow("Tessaline");
-    ASSERT_FALSE(launcher_.isEmpty());
+    Click(156, 156, 42, 10);   // Window
+    Click(103, 132, 100, 12);  // the resolution field, then the fourth entry: 800 x 600 x 32
+    Keys(launcher_, {"Down", "Down", "Down"});
+    ClickStart();
+    QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    EXPECT_FALSE(LauncherVisible()) << "the launcher stays up during the run";
+    EXPECT_EQ(WindowWidth(view), 800);
     EXPECT_EQ(Profile("Files/Load"), sample);
     EXPECT_EQ(Profile("Options/ScreenFormat"), "WINDOWED");
-    EXPECT_EQ(Profile("Options/ScreenResolution"), "1");
+    EXPECT_EQ(Profile("Options/ScreenResolution"), "3");
     EXPECT_EQ(Profile("Options/Display Driver"), "0");
     EXPECT_EQ(Profile("Options/Display Device"), "0");
+    // The frame rate, pause on and off, the information off and on, a turn.
+    HoldKeys(view, {"f", "p", "p", "i", "i", "Left"});
+    ASSERT_EQ(program_.state(), QProcess::Running) << Err().toStdString();
+    EXPECT_FALSE(LauncherVisible());
+    ASSERT_TRUE(EscapeBackToTheLauncher(view)) << "Escape did not bring the launcher back";
+    EXPECT_FALSE(VisibleWindows("Tessaline").size() > 1) << "the view stays up";
 
+    // Start works again with the same choices; Options > Quit ends this run.
+    ClickStart();
+    view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no second view window: " << Err().toStdString();
+    EXPECT_EQ(WindowWidth(view), 800);
+    HoldKeys(view, {"Up"});
+    Keys(view, {"alt+o"});
+    Keys(view, {"q"});
+    ASSERT_TRUE(LauncherComesBack()) << "Options > Quit did not bring the launcher back";
+
+    // And the view's close box ends a run the same way.
+    ClickStart();
+    view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no third view window: " << Err().toStdString();
+    ClickCloseBox(view);
+    ASSERT_TRUE(LauncherComesBack()) << "the close box did not bring the launcher back";
+    EXPECT_EQ(program_.state(), QProcess::Running);
+
+    // Full screen: the view covers the screen.
     Click(73, 156, 48, 10);  // Fullscreen
-    Click(7, 213, 50, 14);   // Start
-    launcher_ = VisibleWindow("Tessaline");
-    ASSERT_FALSE(launcher_.isEmpty());
+    ClickStart();
+    view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no full-screen view: " << Err().toStdString();
+    EXPECT_EQ(WindowWidth(view), QGuiApplication::primaryScreen()->geometry().width());
+    HoldKeys(view, {"p"});
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
     EXPECT_EQ(Profile("Options/ScreenFormat"), "FULLSCREEN");
+    EXPECT_EQ(Profile("Options/ScreenResolution"), "3");
+
     EXPECT_EQ(Quit(), 0);
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
 }
@@ -139,17 +276,51 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionStartTwiceAndQuit) {
 TEST_F(LauncherEndToEnd, AMissingFileGivesCouldntOpenAndTheLauncherStays) {
     const QString missing = config_.filePath("no such dir/missing; $(x).pdb");
     Start({missing});
-    Click(7, 213, 50, 14);  // Start
+    ClickStart();
     const QString box = VisibleWindow("File Error");
     ASSERT_FALSE(box.isEmpty()) << "no message";
     Keys(box, {"Return"});
     EXPECT_FALSE(IsVisible("File Error"));
-    EXPECT_TRUE(IsVisible("Tessaline"));
+    EXPECT_TRUE(LauncherVisible());
     EXPECT_EQ(Profile("Files/Load"), "<absent>");
     EXPECT_EQ(Quit(), 0);
-    const QString err = QString::fromLocal8Bit(program_.readAllStandardError());
+    const QString err = Err();
     EXPECT_TRUE(err.contains("tessaline: File Error: Couldn't open " + missing))
         << err.toStdString();
+}
+
+TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage) {
+    // A copy of the run directory without Resources.dat.
+    const QDir source(TESSALINE_RUN_DIR);
+    const QString dir = config_.filePath("run");
+    ASSERT_TRUE(QDir().mkpath(dir + "/PDB"));
+    for (const char* name : {"tessaline", "Atoms.ini", "AminoAcids.ini", "PDB/1tii.pdb"})
+        ASSERT_TRUE(QFile::copy(source.filePath(name), dir + "/" + name)) << name;
+    const QString copy = dir + "/tessaline";
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+
+    Start({dir + "/PDB/1tii.pdb"}, copy);
+    Click(156, 156, 42, 10);  // Window
+    for (int run = 0; run < 2; ++run) {
+        ClickStart();
+        const QString box = VisibleWindow("ERROR");
+        ASSERT_FALSE(box.isEmpty()) << "no message in run " << run;
+        EXPECT_FALSE(LauncherVisible());
+        Keys(box, {"Return"});
+        ASSERT_TRUE(LauncherComesBack()) << "the launcher did not come back after run " << run;
+        EXPECT_EQ(VisibleWindows("Tessaline"), QStringList{launcher_}) << "a view was shown";
+    }
+    EXPECT_EQ(Quit(), 0);
+    const QString err = Err();
+    EXPECT_EQ(err.count("tessaline: ERROR: Couldn't open Resources.dat\n"), 2) << err.toStdString();
+}
+
+TEST_F(LauncherEndToEnd, TheLaunchersCloseBoxEndsTheProgram) {
+    Start({});
+    ClickCloseBox(launcher_);
+    EXPECT_TRUE(program_.waitForFinished(10000)) << "the close box did not end the program";
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
 }
 
 }  // namespace

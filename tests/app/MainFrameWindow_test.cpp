@@ -1,6 +1,7 @@
 // The view's Qt window around a main frame that has not started a run: keys by scan code into
-// the live input, no key left down after the window loses the user, the menu's Quit, close
-// requests and the close box ending the run once, a close during start-up waiting for its end.
+// the live input, no key left down after the window loses the user, the menu's Quit (and Help
+// and About when given), close requests and the close box ending the run once, a close during
+// start-up waiting for its end.
 #include "app/MainFrameWindow.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ void SendKey(QObject* target, quint32 nativeScanCode, bool down, bool autoRepeat
 
 class MainFrameWindowTest : public ::testing::Test {
 protected:
-    void Make(bool windowed = true) {
-        window_ = std::make_unique<MainFrameWindow>(live_, windowed, 320, 240);
+    void Make(bool windowed = true, const ViewMenuCommands& menu = {}) {
+        window_ = std::make_unique<MainFrameWindow>(live_, windowed, 320, 240, true, menu);
         frame_ = std::make_unique<CMainFrame>(window_->Surface(),
                                               RunServices{graphics_, input_, sound_, clock_});
         window_->Attach(*frame_, [this] { ++closed_; });
@@ -157,6 +158,32 @@ TEST_F(MainFrameWindowTest, QuitInTheOptionsMenuClosesOnce) {
     window_->Surface().PostCloseRequest();
     QApplication::processEvents();
     EXPECT_EQ(closed_, 1);
+}
+
+// Started from the launcher, the window also offers the application's help and about box.
+TEST_F(MainFrameWindowTest, TheQuestionMarkMenuRunsHelpAndAbout) {
+    int help = 0;
+    int about = 0;
+    Make(true, ViewMenuCommands{[&help] { ++help; }, [&about] { ++about; }});
+    QMainWindow* frame = FrameWidget();
+    ASSERT_NE(frame, nullptr);
+    const QList<QAction*> menus = frame->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "&Options");
+    EXPECT_EQ(menus[1]->text(), "&?");
+    ASSERT_NE(menus[1]->menu(), nullptr);
+    const QList<QAction*> items = menus[1]->menu()->actions();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0]->text(), "&Help");
+    EXPECT_EQ(items[1]->text(), "&About");
+    items[0]->trigger();
+    EXPECT_EQ(help, 1);
+    EXPECT_EQ(about, 0);
+    items[1]->trigger();
+    EXPECT_EQ(about, 1);
+    // Neither closes the run.
+    QApplication::processEvents();
+    EXPECT_EQ(closed_, 0);
 }
 
 TEST_F(MainFrameWindowTest, TheCloseBoxClosesTheRunNotJustTheWindow) {

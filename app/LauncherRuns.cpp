@@ -1,0 +1,36 @@
+#include "app/LauncherRuns.h"
+
+#include <QMetaObject>
+
+#include "app/LauncherDlg.h"
+
+LauncherRuns::LauncherRuns(IGraphicsSystem& graphics, ViewMenuCommands menu)
+    : platform_(graphics), menu_(std::move(menu)) {}
+
+LauncherRuns::~LauncherRuns() = default;
+
+bool LauncherRuns::StartRun() {
+    // A run that has closed may still wait for its deletion; it goes now.
+    session_.reset();
+    RunOptions options;
+    options.menu = menu_;
+    const unsigned run = ++run_;
+    // The close comes from within the window's own event handling, so the window is deleted,
+    // and the launcher shown, only once that has returned.
+    session_ = std::make_unique<RunSession>(platform_, clock_, options, [this, run] {
+        QMetaObject::invokeMethod(&context_, [this, run] { Closed(run); }, Qt::QueuedConnection);
+    });
+    if (!session_->StartUp())
+        return false;
+    session_->Show();
+    return true;
+}
+
+void LauncherRuns::Closed(unsigned run) {
+    // A later Start may have replaced the run already.
+    if (run != run_)
+        return;
+    session_.reset();
+    if (theLauncher)
+        theLauncher->Restore();
+}

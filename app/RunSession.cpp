@@ -1,0 +1,38 @@
+#include "app/RunSession.h"
+
+#include "app/ViewSurface.h"
+#include "world/MainFrame.h"
+#include "world/RunParameters.h"
+
+RunSession::RunSession(RunPlatform& platform, ITickClock& clock, const RunOptions& options,
+                       std::function<void()> onClosed)
+    : window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth,
+                                                ScreenHeight, options.verticalSync,
+                                                options.menu)) {
+    window_->Surface().SetMessageBoxesShown(options.messageBoxes);
+    frame_ = std::make_unique<CMainFrame>(
+        window_->Surface(), RunServices{platform.graphics, platform.input, platform.sound, clock});
+    frame_->loopThread = options.loopThread;
+    window_->Attach(*frame_, std::move(onClosed));
+}
+
+RunSession::~RunSession() = default;
+
+bool RunSession::StartUp() {
+    window_->SetStartingUp(true);
+    const bool started = frame_->StartUp();
+    // The archive's failure has posted its close request already; a second finds the run
+    // closed and does nothing.
+    if (!started)
+        window_->Surface().PostCloseRequest();
+    window_->SetStartingUp(false);
+    return started;
+}
+
+void RunSession::Show() {
+    window_->Show();
+}
+
+void RunSession::Close() {
+    window_->Close();
+}
