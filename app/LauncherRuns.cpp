@@ -18,7 +18,8 @@ bool LauncherRuns::StartRun() {
     // The close comes from within the window's own event handling, so the window is deleted,
     // and the launcher shown, only once that has returned.
     session_ = std::make_unique<RunSession>(platform_, clock_, options, [this, run] {
-        QMetaObject::invokeMethod(&context_, [this, run] { Closed(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this, run] { Closed(run); }, Qt::QueuedConnection);
     });
     if (!session_->StartUp())
         return false;

@@ -135,8 +135,8 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // Without a launcher, the end of the run is the end of the program. The exit is queued: a
     // close during start-up comes before the event loop runs.
     RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
-        QMetaObject::invokeMethod(&app, [&app, &exitCode] { app.exit(exitCode); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [&app, &exitCode] { app.exit(exitCode); }, Qt::QueuedConnection);
     });
     if (session.StartUp())
         session.Show();

@@ -6,9 +6,8 @@
 
 RunSession::RunSession(RunPlatform& platform, ITickClock& clock, const RunOptions& options,
                        std::function<void()> onClosed)
-    : window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth,
-                                                ScreenHeight, options.verticalSync,
-                                                options.menu)) {
+    : window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth, ScreenHeight,
+                                                options.verticalSync, options.menu)) {
     window_->Surface().SetMessageBoxesShown(options.messageBoxes);
     frame_ = std::make_unique<CMainFrame>(
         window_->Surface(), RunServices{platform.graphics, platform.input, platform.sound, clock});

@@ -64,8 +64,8 @@ int RunLauncher(int argc, char** argv, const std::string& fileName) {
     CViewerApp app(argc, argv);
     // The runs' platform lives as long as the launcher; each run's window offers the
     // application's Help and About.
-    LauncherRuns runs(app.Graphics(), ViewMenuCommands{[&app] { app.OnHelp(); },
-                                                       [&app] { app.OnAbout(); }});
+    LauncherRuns runs(app.Graphics(),
+                      ViewMenuCommands{[&app] { app.OnHelp(); }, [&app] { app.OnAbout(); }});
     app.SetRunStarter([&runs] { return runs.StartRun(); });
     if (!app.InitInstance(fileName)) {
         return 1;
