@@ -344,7 +344,7 @@ TEST_F(InputDevicesTest, DetachedJoystickIsNotOffered) {
     EXPECT_FALSE(fake.Log().Contains("CreateDevice(joystick1)"));
 }
 
-// A one-axis joystick has no Y axis to take a range: the Part's rule then leaves the program
+// A one-axis joystick has no Y axis to take a range: the enumeration rule then leaves the program
 // without a joystick even though a second one would do.
 TEST_F(InputDevicesTest, JoystickWithoutYAxisEndsTheSearch) {
     FakeJoystickProfile paddle;
