@@ -58,8 +58,16 @@ private:
     EngineSettings settings_;
 };
 
-// The platform of a command-line run, with the display system the launcher would own.
+// What the launcher holds before a run, for a run from the command line: the engine settings,
+// the display system with its enumeration done, and the platform of the run. Made once the Qt
+// application exists, since the displays are its screens.
 struct CommandLinePlatform {
+    CommandLinePlatform() {
+        CDisplayEnumerator enumerator(graphics);
+        enumerator.Enumerate();
+    }
+
+    ProgramSettings settings;
     QtGraphicsSystem graphics;
     RunPlatform run{graphics};
 };
@@ -104,11 +112,6 @@ void SetRunParameters(const CommandLine& command, bool windowed) {
     PdbFileName = command.file;
 }
 
-void EnumerateDisplays(CommandLinePlatform& platform) {
-    CDisplayEnumerator enumerator(platform.graphics);
-    enumerator.Enumerate();
-}
-
 // Runs ticks on the calling thread, which holds the drawing context once the loop is stopped.
 void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
     PlayKeyList(
@@ -123,9 +126,7 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // The run ends the program itself, with its own exit code; a message box closed while no
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);
-    ProgramSettings settings;
     CommandLinePlatform platform;
-    EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, true))
         return kExitFailed;
     SetRunParameters(command, !command.fullscreen);
@@ -150,9 +151,7 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
     if (!ParseKeys(command.keys, &keys))
         return kExitUsage;
     QApplication app(argc, argv);
-    ProgramSettings settings;
     CommandLinePlatform platform;
-    EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, false))
         return kExitFailed;
     SetRunParameters(command, true);
@@ -185,9 +184,7 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     if (!ParseKeys(command.keys, &keys))
         return kExitUsage;
     QApplication app(argc, argv);
-    ProgramSettings settings;
     CommandLinePlatform platform;
-    EnumerateDisplays(platform);
     if (!MoleculeFileOpens(command.file, false))
         return kExitFailed;
     SetRunParameters(command, true);

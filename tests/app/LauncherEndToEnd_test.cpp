@@ -42,9 +42,19 @@ QStringList VisibleWindows(const QString& title) {
         .split('\n', Qt::SkipEmptyParts);
 }
 
+// The first visible window of that title, waiting for it to show. Asked again and again rather
+// than with xdotool's own --sync: a search gives up at once when a window it is looking at goes
+// away meanwhile (a dialog that has just been closed), which made the wait end empty-handed.
 QString VisibleWindow(const QString& title) {
-    return Xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"})
-        .section('\n', 0, 0);
+    QElapsedTimer wait;
+    wait.start();
+    do {
+        const QStringList windows = VisibleWindows(title);
+        if (!windows.isEmpty())
+            return windows.first();
+        QThread::msleep(100);
+    } while (wait.elapsed() < kWaitMs);
+    return QString();
 }
 
 bool IsVisible(const QString& title) {
