@@ -112,6 +112,24 @@ void SetRunParameters(const CommandLine& command, bool windowed) {
     PdbFileName = command.file;
 }
 
+// What every command-line run does before its start-up, as the launcher's Start does: the file
+// check, then the run parameters.
+bool PrepareRun(const CommandLine& command, bool windowed, bool showBox) {
+    if (!MoleculeFileOpens(command.file, showBox))
+        return false;
+    SetRunParameters(command, windowed);
+    return true;
+}
+
+// Scripted runs nobody watches: their keys are played tick by tick on this thread, and their
+// messages go to stderr only.
+RunOptions UnattendedOptions() {
+    RunOptions options;
+    options.loopThread = false;
+    options.messageBoxes = false;
+    return options;
+}
+
 // Runs ticks on the calling thread, which holds the drawing context once the loop is stopped.
 void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
     PlayKeyList(
@@ -127,9 +145,8 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);
     CommandLinePlatform platform;
-    if (!MoleculeFileOpens(command.file, true))
+    if (!PrepareRun(command, !command.fullscreen, true))
         return kExitFailed;
-    SetRunParameters(command, !command.fullscreen);
 
     MonotonicTickClock clock;
     int exitCode = kExitOk;
@@ -152,16 +169,12 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
         return kExitUsage;
     QApplication app(argc, argv);
     CommandLinePlatform platform;
-    if (!MoleculeFileOpens(command.file, false))
+    if (!PrepareRun(command, true, false))
         return kExitFailed;
-    SetRunParameters(command, true);
 
     // Ticks are run one by one below, on this thread; no loop thread runs and no time passes.
     ScriptedTickClock clock;
-    RunOptions options;
-    options.loopThread = false;
-    options.messageBoxes = false;
-    RunSession session(platform.run, clock, options, [] {});
+    RunSession session(platform.run, clock, UnattendedOptions(), [] {});
     if (!session.StartUp()) {
         session.Close();
         return kExitFailed;
@@ -185,17 +198,14 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
         return kExitUsage;
     QApplication app(argc, argv);
     CommandLinePlatform platform;
-    if (!MoleculeFileOpens(command.file, false))
+    if (!PrepareRun(command, true, false))
         return kExitFailed;
-    SetRunParameters(command, true);
 
     MonotonicTickClock clock;
-    RunOptions options;
-    // A monitor's refresh must not cap the figure.
+    // The keys are played on this thread first, tick by tick; then the loop thread runs. A
+    // monitor's refresh must not cap the figure.
+    RunOptions options = UnattendedOptions();
     options.verticalSync = false;
-    // The keys are played on this thread first, tick by tick; then the loop thread runs.
-    options.loopThread = false;
-    options.messageBoxes = false;
     RunSession session(platform.run, clock, options, [] {});
     if (!session.StartUp()) {
         session.Close();
