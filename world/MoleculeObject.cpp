@@ -4,7 +4,7 @@
 
 #include "config/EngineSettings.h"
 #include "devices/InputDevices.h"
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"

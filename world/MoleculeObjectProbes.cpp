@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "config/EngineSettings.h"
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 #include "world/HudText.h"

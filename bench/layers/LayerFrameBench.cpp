@@ -19,7 +19,7 @@
 
 #include "bench/molecule/PdbTiler.h"
 #include "config/EngineSettings.h"
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
 #include "platform/qt/GlDevice.h"
 #include "platform/qt/QtGraphicsSystem.h"

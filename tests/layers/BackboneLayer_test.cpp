@@ -1,11 +1,11 @@
 // The backbone layer against the recording device: which successive C-alphas are joined.
-#include "geometry/layers/BackboneLayer.h"
+#include "layers/BackboneLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "tests/layers/LayerFixtures.h"
 
 namespace {

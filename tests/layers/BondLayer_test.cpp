@@ -1,6 +1,6 @@
 // The bond layer against the recording device: what one frame hands over, the crosses of
 // unbonded atoms, partners that name no atom, and the cut of large layers into 16-bit runs.
-#include "geometry/layers/BondLayer.h"
+#include "layers/BondLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <tuple>
 #include <utility>
 
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "tests/layers/LayerFixtures.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/EngineSettings.h"
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "platform/qt/QtGraphicsSystem.h"
 #include "platform/qt/QtPlatformWindow.h"
 #include "render/DisplayEnumerator.h"

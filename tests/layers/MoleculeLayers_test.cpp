@@ -1,7 +1,7 @@
 // All layers of a molecule through the recording device: a sample file drawn whole, and a
 // frame of every layer for molecules that lack one thing or another, or with settings no
 // curve can use.
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The sheet and helix bands against the recording device: the calls of one element, points per
 // curve segment, the band's width along the element's axis, the two-residue element, which
 // elements are drawn, and the cases the curve cannot take as they stand.
-#include "geometry/layers/RibbonLayer.h"
+#include "layers/RibbonLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "config/EngineSettings.h"
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "tests/config/TempDir.h"
 #include "tests/layers/LayerFixtures.h"
 

@@ -1,6 +1,6 @@
 // The probes' tube against the recording device: faces per step, their place around the axis,
 // colours, and the cases without a usable reference direction or step.
-#include "geometry/layers/Tube.h"
+#include "layers/Tube.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The water layer against the recording device: the angle test, the squares facing the
 // camera whatever the molecule's turn, and the states around them.
-#include "geometry/layers/WaterLayer.h"
+#include "layers/WaterLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 #include "tests/layers/LayerFixtures.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "geometry/Mat4.h"
 #include "geometry/MaterialColors.h"
 #include "geometry/Vec3.h"
-#include "geometry/layers/CameraView.h"
+#include "layers/CameraView.h"
 #include "render/Vertex.h"
 
 class CMolecule;

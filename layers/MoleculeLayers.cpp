@@ -1,7 +1,7 @@
-#include "geometry/layers/MoleculeLayers.h"
+#include "layers/MoleculeLayers.h"
 
 #include "config/EngineSettings.h"
-#include "geometry/layers/Tube.h"
+#include "layers/Tube.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 

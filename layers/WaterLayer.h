@@ -8,7 +8,7 @@
 #include "geometry/Mat4.h"
 #include "geometry/Quat.h"
 #include "geometry/Vec3.h"
-#include "geometry/layers/CameraView.h"
+#include "layers/CameraView.h"
 
 class CMolecule;
 class CRenderDevice;

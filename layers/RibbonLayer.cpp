@@ -1,8 +1,8 @@
-#include "geometry/layers/RibbonLayer.h"
+#include "layers/RibbonLayer.h"
 
 #include <cmath>
 
-#include "geometry/layers/LayerAtoms.h"
+#include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 

@@ -1,6 +1,6 @@
-#include "geometry/layers/WaterLayer.h"
+#include "layers/WaterLayer.h"
 
-#include "geometry/layers/LayerAtoms.h"
+#include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 

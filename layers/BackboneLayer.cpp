@@ -1,9 +1,9 @@
-#include "geometry/layers/BackboneLayer.h"
+#include "layers/BackboneLayer.h"
 
 #include <cstdint>
 
-#include "geometry/layers/ColoredVertex.h"
-#include "geometry/layers/LayerAtoms.h"
+#include "layers/ColoredVertex.h"
+#include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 

@@ -17,11 +17,11 @@
 #include "geometry/MaterialColors.h"
 #include "geometry/Quat.h"
 #include "geometry/Vec3.h"
-#include "geometry/layers/BackboneLayer.h"
-#include "geometry/layers/BondLayer.h"
-#include "geometry/layers/CameraView.h"
-#include "geometry/layers/RibbonLayer.h"
-#include "geometry/layers/WaterLayer.h"
+#include "layers/BackboneLayer.h"
+#include "layers/BondLayer.h"
+#include "layers/CameraView.h"
+#include "layers/RibbonLayer.h"
+#include "layers/WaterLayer.h"
 
 class CMolecule;
 class CRenderDevice;

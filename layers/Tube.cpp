@@ -1,9 +1,9 @@
-#include "geometry/layers/Tube.h"
+#include "layers/Tube.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/layers/ColoredVertex.h"
+#include "layers/ColoredVertex.h"
 #include "render/RenderDevice.h"
 
 namespace {

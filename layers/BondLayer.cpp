@@ -1,7 +1,7 @@
-#include "geometry/layers/BondLayer.h"
+#include "layers/BondLayer.h"
 
-#include "geometry/layers/ColoredVertex.h"
-#include "geometry/layers/LayerAtoms.h"
+#include "layers/ColoredVertex.h"
+#include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 
