@@ -70,9 +70,7 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
     for (; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
-        auto option = [&](std::string_view name, bool allowed) {
-            return arg == name && allowed;
-        };
+        auto option = [&](std::string_view name, bool allowed) { return arg == name && allowed; };
         if (option("--size", true)) {
             if (!hasValue || !ParseSize(args[++i], &c.width, &c.height))
                 return Usage("--size takes WIDTHxHEIGHT, for example 800x600");

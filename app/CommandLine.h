@@ -22,12 +22,12 @@ struct CommandLine {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     int depth = kDefaultDepth;
-    bool fullscreen = false;   // --view only
-    std::string out;           // --snapshot: the PNG to write
-    int ticks = kDefaultTicks;  // --snapshot: ticks after the key list
+    bool fullscreen = false;      // --view only
+    std::string out;              // --snapshot: the PNG to write
+    int ticks = kDefaultTicks;    // --snapshot: ticks after the key list
     int frames = kDefaultFrames;  // --benchmark: frames measured
-    std::string keys;          // --snapshot, --benchmark: the key list as given (parsed later)
-    std::string error;         // with kUsage: what was wrong, empty when only the usage is due
+    std::string keys;             // --snapshot, --benchmark: the key list as given (parsed later)
+    std::string error;            // with kUsage: what was wrong, empty when only the usage is due
 
     // args without the program name.
     static CommandLine Parse(const std::vector<std::string>& args);

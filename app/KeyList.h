@@ -25,11 +25,13 @@ struct KeyListParse {
 constexpr int kMaxKeyListTicks = 1000000;
 
 // lookup gives the key code of a name, 0 for a name that is no key. An empty list has no item.
-KeyListParse ParseKeyList(std::string_view list, const std::function<uint8_t(std::string_view)>& lookup);
+KeyListParse ParseKeyList(std::string_view list,
+                          const std::function<uint8_t(std::string_view)>& lookup);
 
 // Ticks the whole list takes: each item's hold plus its release tick.
 int64_t KeyListTicks(const std::vector<KeyListItem>& items);
 
 // Plays the list: setKey(code, down) changes the live keyboard, tick runs one tick.
 void PlayKeyList(const std::vector<KeyListItem>& items,
-                 const std::function<void(uint8_t, bool)>& setKey, const std::function<void()>& tick);
+                 const std::function<void(uint8_t, bool)>& setKey,
+                 const std::function<void()>& tick);

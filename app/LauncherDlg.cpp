@@ -27,9 +27,9 @@
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
-#include "world/RunParameters.h"
 #include "config/EngineSettings.h"
 #include "render/DisplayEnumerator.h"
+#include "world/RunParameters.h"
 
 CLauncherDlg* theLauncher = nullptr;
 

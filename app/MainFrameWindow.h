@@ -1,8 +1,9 @@
 // The Qt side of the main frame: in a window, a fixed-size frame with the menu "&Options" >
-// "&Quit" (and "&?" > "&Help", "&About" when the program offers them) whose client area is the GL window at exactly the chosen size; in full screen, the
-// GL window alone, which the render device spreads over the screen. It forwards activation,
-// focus, menus, clicks and close requests to CMainFrame and clears the live input whenever
-// the window loses the user, so no key stays down while the releases go elsewhere.
+// "&Quit" (and "&?" > "&Help", "&About" when the program offers them) whose client area is the GL
+// window at exactly the chosen size; in full screen, the GL window alone, which the render device
+// spreads over the screen. It forwards activation, focus, menus, clicks and close requests to
+// CMainFrame and clears the live input whenever the window loses the user, so no key stays down
+// while the releases go elsewhere.
 #pragma once
 
 #include <QMetaObject>
@@ -26,8 +27,8 @@ class MainFrameWindow {
 public:
     // windowed: with the frame and its menu; otherwise the bare surface, full screen.
     // verticalSync false: presents do not wait for the display (the benchmark).
-    MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
-                    bool verticalSync = true, const ViewMenuCommands& menu = {});
+    MainFrameWindow(LiveInput& live, bool windowed, int width, int height, bool verticalSync = true,
+                    const ViewMenuCommands& menu = {});
     ~MainFrameWindow();
 
     MainFrameWindow(const MainFrameWindow&) = delete;

@@ -8,8 +8,8 @@
 
 #include "app/DialogUnits.h"
 #include "app/InfoCommand.h"
-#include "world/RunParameters.h"
 #include "molecule/Molecule.h"
+#include "world/RunParameters.h"
 
 CPdbInfoDlg::CPdbInfoDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("PDB File Info");

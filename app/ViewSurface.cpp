@@ -20,11 +20,16 @@ constexpr quint32 kXKeycodeOffset = 8;
 // DirectInput's mouse buttons: 0 left, 1 right, 2 middle, 3 the first extra one.
 int ButtonIndex(Qt::MouseButton button) {
     switch (button) {
-        case Qt::LeftButton: return 0;
-        case Qt::RightButton: return 1;
-        case Qt::MiddleButton: return 2;
-        case Qt::BackButton: return 3;
-        default: return -1;
+        case Qt::LeftButton:
+            return 0;
+        case Qt::RightButton:
+            return 1;
+        case Qt::MiddleButton:
+            return 2;
+        case Qt::BackButton:
+            return 3;
+        default:
+            return -1;
     }
 }
 
@@ -55,7 +60,8 @@ ViewSurface::ViewSurface(LiveInput& live, QScreen* screen, bool verticalSync)
 void ViewSurface::ShowMessageBox(const char* text, const char* caption) {
     EchoMessage(caption ? caption : "", text ? text : "");
     const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    const bool guiThread = widgets && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool guiThread =
+        widgets && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (boxesShown_ && guiThread) {
         QMessageBox::critical(nullptr, QString::fromUtf8(caption ? caption : ""),
                               QString::fromUtf8(text ? text : ""), QMessageBox::Ok);

@@ -59,10 +59,14 @@ int main(int argc, char** argv) {
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
     }
     switch (command.action) {
-        case CommandLine::Action::kView: return RunView(command, argc, argv);
-        case CommandLine::Action::kSnapshot: return RunSnapshot(command, argc, argv);
-        case CommandLine::Action::kBenchmark: return RunBenchmark(command, argc, argv);
-        default: break;
+        case CommandLine::Action::kView:
+            return RunView(command, argc, argv);
+        case CommandLine::Action::kSnapshot:
+            return RunSnapshot(command, argc, argv);
+        case CommandLine::Action::kBenchmark:
+            return RunBenchmark(command, argc, argv);
+        default:
+            break;
     }
     return RunLauncher(argc, argv, command.file);
 }

@@ -21,7 +21,7 @@ struct AminoAcidEntry {
 };
 
 class CAminoAcidTable {
-  public:
+public:
     static constexpr int kCapacity = 20;
     static constexpr uint32_t kNotFoundColor = 0x0000FF00;  // green
 

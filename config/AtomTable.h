@@ -13,7 +13,7 @@ struct AtomEntry {
 };
 
 class CAtomTable {
-  public:
+public:
     static constexpr int kCapacity = 100;
     static constexpr uint32_t kNotFoundColor = 0x0000FF00;  // green
 

@@ -7,7 +7,7 @@
 #include <string>
 
 class CConfigFileReader {
-  public:
+public:
     CConfigFileReader() = default;
     ~CConfigFileReader();
     CConfigFileReader(const CConfigFileReader&) = delete;
@@ -22,7 +22,7 @@ class CConfigFileReader {
     bool ReadLine(std::string& line);
     bool Failed() const { return failed_; }
 
-  private:
+private:
     static constexpr size_t kChunkSize = 16 * 1024;
 
     bool Refill();

@@ -10,7 +10,7 @@
 #include "geometry/Vec3.h"
 
 class EngineSettings {
-  public:
+public:
     // Keeps path, puts the defaults in place and loads the file; creates it with the defaults when
     // there is none (an existing file that cannot be read is left as it is).
     explicit EngineSettings(std::string path);
@@ -61,7 +61,7 @@ class EngineSettings {
     float FOG_END = 0.0f;
     std::string path;
 
-  private:
+private:
     // One line of the file, its comment already cut off.
     void ApplyLine(std::string_view text);
 };

@@ -15,7 +15,7 @@ namespace {
 
 // The values of the file as "%i", "%f" and "%s" would print them, without the process locale.
 class Writer {
-  public:
+public:
     const std::string& Text() const { return text_; }
 
     void Key(std::string_view key) { text_.append(key); }
@@ -40,7 +40,7 @@ class Writer {
         text_.append(word);
     }
 
-  private:
+private:
     // The largest float has 39 integer digits; with sign, point and six decimals this is ample.
     static constexpr int kRealChars = 64;
 

@@ -270,7 +270,7 @@ bool WriteInPlace(const std::string& file, std::string_view text, const struct s
         return finish(false);  // replaced by something else in between
     }
     const auto size = static_cast<off_t>(text.size());
-    rlimit limit {};
+    rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         limit.rlim_cur < static_cast<rlim_t>(size)) {
         return finish(false);

@@ -13,9 +13,8 @@ namespace {
 constexpr float kAffineTolerance = 0.001f;
 
 bool IsAffine(const Mat4& m) {
-    return std::fabs(m._44 - 1.0f) <= kAffineTolerance &&
-           std::fabs(m._14) <= kAffineTolerance && std::fabs(m._24) <= kAffineTolerance &&
-           std::fabs(m._34) <= kAffineTolerance;
+    return std::fabs(m._44 - 1.0f) <= kAffineTolerance && std::fabs(m._14) <= kAffineTolerance &&
+           std::fabs(m._24) <= kAffineTolerance && std::fabs(m._34) <= kAffineTolerance;
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ extern int SelectedDriver;
 extern int SelectedDevice;
 
 class CDisplayEnumerator {
-  public:
+public:
     // Empties the table and the selection.
     explicit CDisplayEnumerator(IGraphicsSystem& graphics);
     // Frees the mode lists; the rest of the table stays for the render device.
@@ -50,6 +50,6 @@ class CDisplayEnumerator {
 
     bool Enumerate();
 
-  private:
+private:
     IGraphicsSystem& graphics_;
 };

@@ -21,7 +21,7 @@ struct SurfaceSize {
 };
 
 class CRenderDevice : public CTextureSource {
-  public:
+public:
     static constexpr int kImageSlots = 16;
     static constexpr int kTextureSlots = 256;
 
@@ -93,7 +93,7 @@ class CRenderDevice : public CTextureSource {
     IPlatformWindow* window = nullptr;
     HRESULT lastResult = DD_OK;
 
-  private:
+private:
     // After the presenting call: true when it succeeded; a lost surface is restored.
     bool FramePresented();
 

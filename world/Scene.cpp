@@ -111,9 +111,8 @@ void CScene::Build() {
     // A file that cannot be read gives the object no molecule: the run starts with nothing to
     // draw.
     if (theSettings)
-        MoleculeObjectIndex =
-            AddSceneObject(new CMoleculeObject(GetMolecule(PdbFileName), theSettings->MOLECULE_POS,
-                                               theSettings->MOLECULE_SCALE));
+        MoleculeObjectIndex = AddSceneObject(new CMoleculeObject(
+            GetMolecule(PdbFileName), theSettings->MOLECULE_POS, theSettings->MOLECULE_SCALE));
 
     // A missing model leaves the vessel without a mesh; it still flies and carries the camera.
     VesselIndex = AddSceneObject(new CVessel(GetModel(vessel::kModelName),

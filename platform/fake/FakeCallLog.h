@@ -16,7 +16,7 @@ struct FakeCall {
 };
 
 class FakeCallLog {
-  public:
+public:
     static constexpr int kAlways = -1;
 
     // Makes calls named name fail with result: the nth matching call from now on (1 = the
@@ -39,7 +39,7 @@ class FakeCallLog {
     bool Contains(const std::string& line) const;
     void Clear() { calls_.clear(); }
 
-  private:
+private:
     struct Failure {
         std::string name;
         HRESULT result = DD_OK;

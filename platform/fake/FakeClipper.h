@@ -6,7 +6,7 @@
 class FakeGraphicsSystem;
 
 class FakeClipper : public IDirectDrawClipper {
-  public:
+public:
     explicit FakeClipper(FakeGraphicsSystem& system);
 
     void Release() override;
@@ -14,10 +14,10 @@ class FakeClipper : public IDirectDrawClipper {
 
     IPlatformWindow* Window() const { return window_; }
 
-  protected:
+protected:
     ~FakeClipper() override;
 
-  private:
+private:
     FakeGraphicsSystem& system_;
     IPlatformWindow* window_ = nullptr;
 };

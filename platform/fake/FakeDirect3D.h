@@ -7,7 +7,7 @@
 class FakeGraphicsSystem;
 
 class FakeDirect3D : public IDirect3D7 {
-  public:
+public:
     FakeDirect3D(FakeGraphicsSystem& system, const FakeDriverProfile& driver);
 
     void Release() override;
@@ -19,10 +19,10 @@ class FakeDirect3D : public IDirect3D7 {
     HRESULT CreateDevice(const GUID& deviceGuid, IDirectDrawSurface7* renderTarget,
                          IDirect3DDevice7** device) override;
 
-  protected:
+protected:
     ~FakeDirect3D() override;
 
-  private:
+private:
     FakeGraphicsSystem& system_;
     FakeDriverProfile driver_;
 };

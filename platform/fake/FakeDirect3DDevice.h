@@ -29,7 +29,7 @@ struct FakeLight {
 };
 
 class FakeDirect3DDevice : public IDirect3DDevice7 {
-  public:
+public:
     static constexpr DWORD kStages = 8;
     static constexpr DWORD kVertexBytes = 32;  // both vertex layouts
 
@@ -74,10 +74,10 @@ class FakeDirect3DDevice : public IDirect3DDevice7 {
     const std::vector<FakeDraw>& Draws() const { return draws_; }
     void ClearDraws() { draws_.clear(); }
 
-  protected:
+protected:
     ~FakeDirect3DDevice() override;
 
-  private:
+private:
     HRESULT Record(const char* method, const std::string& arguments);
     bool TargetLost() const;
     HRESULT RecordDraw(FakeDraw draw, const void* vertices, const uint16_t* indices);

@@ -8,7 +8,7 @@
 class FakeGraphicsSystem;
 
 class FakeDirectDraw : public IDirectDraw7 {
-  public:
+public:
     FakeDirectDraw(FakeGraphicsSystem& system, const FakeDriverProfile& driver);
 
     void Release() override;
@@ -26,10 +26,10 @@ class FakeDirectDraw : public IDirectDraw7 {
     DWORD CooperativeFlags() const { return cooperativeFlags_; }
     bool DisplayModeChanged() const { return modeChanged_; }
 
-  protected:
+protected:
     ~FakeDirectDraw() override;
 
-  private:
+private:
     FakeGraphicsSystem& system_;
     FakeDriverProfile driver_;  // a copy: the system's list may change while this lives
     IPlatformWindow* window_ = nullptr;

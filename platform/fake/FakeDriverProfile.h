@@ -32,7 +32,7 @@ struct FakeDriverProfile {
     std::vector<FakeDeviceProfile> devices;
     // What EnumDevices returns after it has reported every device.
     HRESULT enumDevicesResult = D3D_OK;
-    std::vector<FakeModeProfile> modes;      // in enumeration order
+    std::vector<FakeModeProfile> modes;   // in enumeration order
     std::vector<DDPIXELFORMAT> zFormats;  // in enumeration order, for every device
     // The desktop before any SetDisplayMode: the size and depth a windowed primary gets.
     DWORD desktopWidth = 1280;
@@ -42,7 +42,7 @@ struct FakeDriverProfile {
 
 // Building blocks for tests.
 FakeDeviceProfile FakeHalDevice(const std::string& name = "Fake HAL",
-                             const std::string& description = "Fake hardware 3D device");
+                                const std::string& description = "Fake hardware 3D device");
 FakeDeviceProfile FakeRgbEmulationDevice();
 DDPIXELFORMAT FakeDepthFormat(DWORD depthBits);                            // DDPF_ZBUFFER only
 DDPIXELFORMAT FakeDepthStencilFormat(DWORD depthBits, DWORD stencilBits);  // with stencil

@@ -9,7 +9,8 @@
 
 namespace {
 
-const FakeDriverProfile* FindDriver(const std::vector<FakeDriverProfile>& drivers, const GUID* guid) {
+const FakeDriverProfile* FindDriver(const std::vector<FakeDriverProfile>& drivers,
+                                    const GUID* guid) {
     for (const FakeDriverProfile& d : drivers) {
         if (!guid && !d.hasGuid)
             return &d;

@@ -21,7 +21,7 @@ class FakeDirect3DDevice;
 class IGraphicsContext;
 
 class FakeGraphicsSystem : public IGraphicsSystem {
-  public:
+public:
     FakeGraphicsSystem();  // one driver: FakeDefaultDriver()
     explicit FakeGraphicsSystem(std::vector<FakeDriverProfile> driverProfiles);
     ~FakeGraphicsSystem() override;
@@ -64,7 +64,7 @@ class FakeGraphicsSystem : public IGraphicsSystem {
     // The next label for a surface of the given kind ("primary", "texture", ...).
     std::string NextLabel(const std::string& kind);
 
-  private:
+private:
     FakeCallLog log_;
     std::vector<FakeSurface*> surfaces_;
     FakeDirect3DDevice* device_ = nullptr;

@@ -10,7 +10,7 @@
 class FakeGraphicsSystem;
 
 class FakeSurface : public MemorySurface {
-  public:
+public:
     FakeSurface(FakeGraphicsSystem& system, std::string label, DWORD width, DWORD height,
                 DWORD bitDepth, DDSCAPS2 caps, const DDPIXELFORMAT* depthFormat = nullptr);
 
@@ -38,10 +38,10 @@ class FakeSurface : public MemorySurface {
     HRESULT IsLost() override;
     HRESULT Restore() override;
 
-  protected:
+protected:
     ~FakeSurface() override;
 
-  private:
+private:
     HRESULT Record(const char* method, const std::string& arguments);
 
     FakeGraphicsSystem& system_;

@@ -14,7 +14,7 @@ struct FakeMessageBox {
 };
 
 class FakeWindow : public IPlatformWindow {
-  public:
+public:
     // screenOrigin: where the client area's top-left corner lies on the screen.
     FakeWindow(int32_t clientWidth, int32_t clientHeight, POINT screenOrigin = POINT{});
     // Copies carry the record along, so tests can replace a window with a fresh one.
@@ -30,7 +30,7 @@ class FakeWindow : public IPlatformWindow {
     const std::vector<FakeMessageBox>& MessageBoxes() const { return messageBoxes_; }
     int CloseRequests() const { return closeRequests_.load(); }
 
-  private:
+private:
     int32_t clientWidth_;
     int32_t clientHeight_;
     POINT screenOrigin_;

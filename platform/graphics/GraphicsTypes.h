@@ -8,8 +8,12 @@ using HRESULT = int32_t;
 using DWORD = uint32_t;
 using D3DCOLOR = uint32_t;  // 0xAARRGGBB
 
-constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
-constexpr bool Failed(HRESULT hr) { return hr < 0; }
+constexpr bool Succeeded(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool Failed(HRESULT hr) {
+    return hr < 0;
+}
 
 // ---- Results -------------------------------------------------------------------------------
 constexpr HRESULT DD_OK = 0;
@@ -45,9 +49,11 @@ struct GUID {
     uint8_t data4[8] = {};
 };
 constexpr bool operator==(const GUID& a, const GUID& b) {
-    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3) return false;
+    if (a.data1 != b.data1 || a.data2 != b.data2 || a.data3 != b.data3)
+        return false;
     for (int i = 0; i < 8; ++i) {
-        if (a.data4[i] != b.data4[i]) return false;
+        if (a.data4[i] != b.data4[i])
+            return false;
     }
     return true;
 }
@@ -117,8 +123,8 @@ constexpr DWORD DDLOCK_WAIT = 0x1;
 // ---- DirectDraw records --------------------------------------------------------------------
 struct DDPIXELFORMAT {
     DWORD dwSize = sizeof(DDPIXELFORMAT);
-    DWORD dwFlags = 0;          // DDPF_RGB for colour surfaces, DDPF_ZBUFFER (| STENCIL) for depth
-    DWORD dwRGBBitCount = 0;    // colour: 16 or 32; depth formats use dwZBufferBitDepth
+    DWORD dwFlags = 0;        // DDPF_RGB for colour surfaces, DDPF_ZBUFFER (| STENCIL) for depth
+    DWORD dwRGBBitCount = 0;  // colour: 16 or 32; depth formats use dwZBufferBitDepth
     DWORD dwZBufferBitDepth = 0;
     DWORD dwStencilBitDepth = 0;
     DWORD dwRBitMask = 0;
@@ -141,7 +147,7 @@ struct DDSURFACEDESC2 {
     DWORD dwFlags = 0;  // DDSD_* bits saying which fields are meant
     DWORD dwWidth = 0;
     DWORD dwHeight = 0;
-    int32_t lPitch = 0;        // bytes per row, set by Lock and GetSurfaceDesc
+    int32_t lPitch = 0;  // bytes per row, set by Lock and GetSurfaceDesc
     DWORD dwBackBufferCount = 0;
     void* lpSurface = nullptr;  // first pixel, set by Lock
     DDPIXELFORMAT ddpfPixelFormat;

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsZBuffer(const DDSCAPS2& caps) { return (caps.dwCaps & DDSCAPS_ZBUFFER) != 0; }
+bool IsZBuffer(const DDSCAPS2& caps) {
+    return (caps.dwCaps & DDSCAPS_ZBUFFER) != 0;
+}
 
 // Clips a source rectangle to the source surface; false when nothing is left.
 bool ClipToSurface(RECT& r, DWORD width, DWORD height) {
@@ -22,7 +24,8 @@ RECT WholeSurface(const MemorySurface& s) {
 
 // Converts a pixel between 16- and 32-bit formats; same depth is left alone.
 uint32_t ConvertPixel(uint32_t pixel, DWORD fromDepth, DWORD toDepth) {
-    if (fromDepth == toDepth) return pixel;
+    if (fromDepth == toDepth)
+        return pixel;
     uint8_t r = 0, g = 0, b = 0;
     MemorySurface::UnpackRgb(fromDepth, pixel, &r, &g, &b);
     return MemorySurface::PackRgb(toDepth, r, g, b);
@@ -54,7 +57,8 @@ MemorySurface::MemorySurface(DWORD width, DWORD height, DWORD bitDepth, DDSCAPS2
         bitDepth_ = format_.dwZBufferBitDepth;
         return;
     }
-    if (bitDepth_ != 16 && bitDepth_ != 32) bitDepth_ = 32;
+    if (bitDepth_ != 16 && bitDepth_ != 32)
+        bitDepth_ = 32;
     format_ = RgbPixelFormat(bitDepth_);
     // Rows start on 4-byte boundaries, as display memory does.
     pitch_ = static_cast<int32_t>((width_ * BytesPerPixel() + 3) & ~3u);
@@ -71,7 +75,8 @@ MemorySurface::~MemorySurface() {
 }
 
 void MemorySurface::Release() {
-    if (ownedByCreator_) return;
+    if (ownedByCreator_)
+        return;
     delete this;
 }
 
@@ -88,8 +93,7 @@ uint32_t MemorySurface::PackRgb(DWORD bitDepth, uint8_t r, uint8_t g, uint8_t b)
     return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
 }
 
-void MemorySurface::UnpackRgb(DWORD bitDepth, uint32_t pixel, uint8_t* r, uint8_t* g,
-                              uint8_t* b) {
+void MemorySurface::UnpackRgb(DWORD bitDepth, uint32_t pixel, uint8_t* r, uint8_t* g, uint8_t* b) {
     if (bitDepth == 16) {
         // Replicate the high bits into the low ones so full intensity stays 255.
         const uint32_t r5 = (pixel >> 11) & 0x1F, g6 = (pixel >> 5) & 0x3F, b5 = pixel & 0x1F;
@@ -104,7 +108,8 @@ void MemorySurface::UnpackRgb(DWORD bitDepth, uint32_t pixel, uint8_t* r, uint8_
 }
 
 uint32_t MemorySurface::PixelAt(DWORD x, DWORD y) const {
-    if (pixels_.empty() || x >= width_ || y >= height_) return 0;
+    if (pixels_.empty() || x >= width_ || y >= height_)
+        return 0;
     const uint8_t* p = pixels_.data() + static_cast<size_t>(y) * pitch_ + x * BytesPerPixel();
     if (bitDepth_ == 16) {
         uint16_t v;
@@ -117,9 +122,11 @@ uint32_t MemorySurface::PixelAt(DWORD x, DWORD y) const {
 }
 
 void MemorySurface::SetPixelAt(DWORD x, DWORD y, uint32_t value) {
-    if (x >= width_ || y >= height_) return;
+    if (x >= width_ || y >= height_)
+        return;
     EnsurePixels();
-    if (pixels_.empty()) return;
+    if (pixels_.empty())
+        return;
     uint8_t* p = pixels_.data() + static_cast<size_t>(y) * pitch_ + x * BytesPerPixel();
     if (bitDepth_ == 16) {
         const uint16_t v = static_cast<uint16_t>(value);
@@ -130,7 +137,8 @@ void MemorySurface::SetPixelAt(DWORD x, DWORD y, uint32_t value) {
 }
 
 HRESULT MemorySurface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
-    if (!desc) return DDERR_INVALIDPARAMS;
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
     *desc = DDSURFACEDESC2{};
     desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT | DDSD_PITCH;
     desc->dwWidth = width_;
@@ -143,10 +151,14 @@ HRESULT MemorySurface::GetSurfaceDesc(DDSURFACEDESC2* desc) {
 }
 
 HRESULT MemorySurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD /*flags*/) {
-    if (!desc) return DDERR_INVALIDPARAMS;
-    if (lost_) return DDERR_SURFACELOST;
-    if (!HoldsPixels()) return DDERR_UNSUPPORTED;
-    if (locked_) return DDERR_SURFACEBUSY;
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    if (lost_)
+        return DDERR_SURFACELOST;
+    if (!HoldsPixels())
+        return DDERR_UNSUPPORTED;
+    if (locked_)
+        return DDERR_SURFACEBUSY;
     RECT r = rect ? *rect : WholeSurface(*this);
     if (r.left < 0 || r.top < 0 || r.right > static_cast<int32_t>(width_) ||
         r.bottom > static_cast<int32_t>(height_) || r.left >= r.right || r.top >= r.bottom) {
@@ -162,7 +174,8 @@ HRESULT MemorySurface::Lock(RECT* rect, DDSURFACEDESC2* desc, DWORD /*flags*/) {
 }
 
 HRESULT MemorySurface::Unlock(RECT* /*rect*/) {
-    if (!locked_) return DDERR_NOTLOCKED;
+    if (!locked_)
+        return DDERR_NOTLOCKED;
     locked_ = false;
     PixelsChanged();
     return DD_OK;
@@ -171,21 +184,28 @@ HRESULT MemorySurface::Unlock(RECT* /*rect*/) {
 HRESULT MemorySurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RECT* srcRect,
                                DWORD flags) {
     auto* src = dynamic_cast<MemorySurface*>(source);
-    if (!src || !HoldsPixels() || !src->HoldsPixels()) return DDERR_INVALIDPARAMS;
-    if (lost_ || src->lost_) return DDERR_SURFACELOST;
-    if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
+    if (!src || !HoldsPixels() || !src->HoldsPixels())
+        return DDERR_INVALIDPARAMS;
+    if (lost_ || src->lost_)
+        return DDERR_SURFACELOST;
+    if (locked_ || src->locked_)
+        return DDERR_SURFACEBUSY;
     EnsurePixels();
     RECT r = srcRect ? *srcRect : WholeSurface(*src);
-    if (!ClipToSurface(r, src->width_, src->height_)) return DD_OK;
+    if (!ClipToSurface(r, src->width_, src->height_))
+        return DD_OK;
     const bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) != 0 && src->hasColorKey_;
     for (int32_t sy = r.top; sy < r.bottom; ++sy) {
         const int64_t dy = static_cast<int64_t>(y) + (sy - r.top);
-        if (dy >= height_) break;
+        if (dy >= height_)
+            break;
         for (int32_t sx = r.left; sx < r.right; ++sx) {
             const int64_t dx = static_cast<int64_t>(x) + (sx - r.left);
-            if (dx >= width_) break;
+            if (dx >= width_)
+                break;
             const uint32_t v = src->PixelAt(static_cast<DWORD>(sx), static_cast<DWORD>(sy));
-            if (keyed && v == src->colorKey_) continue;
+            if (keyed && v == src->colorKey_)
+                continue;
             SetPixelAt(static_cast<DWORD>(dx), static_cast<DWORD>(dy),
                        ConvertPixel(v, src->bitDepth_, bitDepth_));
         }
@@ -197,9 +217,12 @@ HRESULT MemorySurface::BltFast(DWORD x, DWORD y, IDirectDrawSurface7* source, RE
 HRESULT MemorySurface::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* srcRect,
                            DWORD /*flags*/, DDBLTFX* /*fx*/) {
     auto* src = dynamic_cast<MemorySurface*>(source);
-    if (!src || !HoldsPixels() || !src->HoldsPixels()) return DDERR_INVALIDPARAMS;
-    if (lost_ || src->lost_) return DDERR_SURFACELOST;
-    if (locked_ || src->locked_) return DDERR_SURFACEBUSY;
+    if (!src || !HoldsPixels() || !src->HoldsPixels())
+        return DDERR_INVALIDPARAMS;
+    if (lost_ || src->lost_)
+        return DDERR_SURFACELOST;
+    if (locked_ || src->locked_)
+        return DDERR_SURFACEBUSY;
     EnsurePixels();
     const RECT d = destRect ? *destRect : WholeSurface(*this);
     RECT s = srcRect ? *srcRect : WholeSurface(*src);
@@ -211,14 +234,18 @@ HRESULT MemorySurface::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sr
     // Nearest source pixel for each destination pixel; both rectangles clipped per pixel.
     for (int64_t j = 0; j < dh; ++j) {
         const int64_t dy = d.top + j;
-        if (dy < 0 || dy >= height_) continue;
+        if (dy < 0 || dy >= height_)
+            continue;
         const int64_t sy = s.top + j * sh / dh;
-        if (sy < 0 || sy >= src->height_) continue;
+        if (sy < 0 || sy >= src->height_)
+            continue;
         for (int64_t i = 0; i < dw; ++i) {
             const int64_t dx = d.left + i;
-            if (dx < 0 || dx >= width_) continue;
+            if (dx < 0 || dx >= width_)
+                continue;
             const int64_t sx = s.left + i * sw / dw;
-            if (sx < 0 || sx >= src->width_) continue;
+            if (sx < 0 || sx >= src->width_)
+                continue;
             const uint32_t v = src->PixelAt(static_cast<DWORD>(sx), static_cast<DWORD>(sy));
             SetPixelAt(static_cast<DWORD>(dx), static_cast<DWORD>(dy),
                        ConvertPixel(v, src->bitDepth_, bitDepth_));
@@ -229,8 +256,10 @@ HRESULT MemorySurface::Blt(RECT* destRect, IDirectDrawSurface7* source, RECT* sr
 }
 
 HRESULT MemorySurface::Flip(IDirectDrawSurface7* /*target*/, DWORD /*flags*/) {
-    if (lost_) return DDERR_SURFACELOST;
-    if (chain_.empty()) return DDERR_UNSUPPORTED;
+    if (lost_)
+        return DDERR_SURFACELOST;
+    if (chain_.empty())
+        return DDERR_UNSUPPORTED;
     // Front and back exchange their contents.
     std::swap(pixels_, chain_.front()->pixels_);
     PixelsChanged();
@@ -239,7 +268,8 @@ HRESULT MemorySurface::Flip(IDirectDrawSurface7* /*target*/, DWORD /*flags*/) {
 }
 
 HRESULT MemorySurface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** attached) {
-    if (!caps || !attached) return DDERR_INVALIDPARAMS;
+    if (!caps || !attached)
+        return DDERR_INVALIDPARAMS;
     for (IDirectDrawSurface7* s : attached_) {
         auto* m = dynamic_cast<MemorySurface*>(s);
         if (m && (m->caps_.dwCaps & caps->dwCaps) == caps->dwCaps) {
@@ -252,7 +282,8 @@ HRESULT MemorySurface::GetAttachedSurface(DDSCAPS2* caps, IDirectDrawSurface7** 
 }
 
 HRESULT MemorySurface::AddAttachedSurface(IDirectDrawSurface7* attached) {
-    if (!attached || attached == this) return DDERR_INVALIDPARAMS;
+    if (!attached || attached == this)
+        return DDERR_INVALIDPARAMS;
     if (std::find(attached_.begin(), attached_.end(), attached) != attached_.end()) {
         return DDERR_INVALIDPARAMS;
     }
@@ -261,7 +292,8 @@ HRESULT MemorySurface::AddAttachedSurface(IDirectDrawSurface7* attached) {
 }
 
 HRESULT MemorySurface::SetColorKey(DWORD flags, DDCOLORKEY* key) {
-    if (flags != DDCKEY_SRCBLT) return DDERR_UNSUPPORTED;
+    if (flags != DDCKEY_SRCBLT)
+        return DDERR_UNSUPPORTED;
     hasColorKey_ = key != nullptr;
     colorKey_ = key ? key->dwColorSpaceLowValue : 0;
     return DD_OK;
@@ -272,7 +304,9 @@ HRESULT MemorySurface::SetClipper(IDirectDrawClipper* clipper) {
     return DD_OK;
 }
 
-HRESULT MemorySurface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+HRESULT MemorySurface::IsLost() {
+    return lost_ ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT MemorySurface::Restore() {
     lost_ = false;

@@ -434,8 +434,7 @@ void GlDevice::IssueBatch() {
     SetVertexPointers(gl, state_, batch_.Fvf(), batch_.Vertices());
     // The batch knows its index range; GL would otherwise scan the indices for it before it
     // can copy the vertices out of client memory.
-    gl.glDrawRangeElements(GlMode(batch_.Class()), 0,
-                           static_cast<GLuint>(batch_.VertexCount() - 1),
+    gl.glDrawRangeElements(GlMode(batch_.Class()), 0, static_cast<GLuint>(batch_.VertexCount() - 1),
                            static_cast<GLsizei>(batch_.IndexCount()), GL_UNSIGNED_INT,
                            batch_.IndexData());
     // The amounts are only as long as this batch: no later draw may read them.

@@ -12,8 +12,8 @@ namespace {
 // A small name table, so the grammar is tested apart from the real key names.
 uint8_t Lookup(std::string_view name) {
     static const std::map<std::string, uint8_t, std::less<>> kNames = {
-        {"ESCAPE", 0x01}, {"P", 0x19}, {"F", 0x21}, {"F3", 0x3D}, {"F4", 0x3E},
-        {"LSHIFT", 0x2A}, {"UP", 0xC8}};
+        {"ESCAPE", 0x01}, {"P", 0x19},      {"F", 0x21}, {"F3", 0x3D},
+        {"F4", 0x3E},     {"LSHIFT", 0x2A}, {"UP", 0xC8}};
     const auto it = kNames.find(name);
     return it == kNames.end() ? 0 : it->second;
 }
@@ -41,14 +41,13 @@ TEST_P(GoodKeyLists, ParseToTheirItems) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GoodKeyLists,
-    testing::Values(
-        GoodCase{"Empty", "", {}},
-        GoodCase{"OneName", "P", {{{0x19}, 1}}},
-        GoodCase{"Held", "LSHIFT*200", {{{0x2A}, 200}}},
-        GoodCase{"Together", "LSHIFT+UP*50", {{{0x2A, 0xC8}, 50}}},
-        GoodCase{"TogetherOneTick", "LSHIFT+UP", {{{0x2A, 0xC8}, 1}}},
-        GoodCase{"InOrder", "F3,F4,LSHIFT*200", {{{0x3D}, 1}, {{0x3E}, 1}, {{0x2A}, 200}}},
-        GoodCase{"SameKeyTwice", "P,P", {{{0x19}, 1}, {{0x19}, 1}}}),
+    testing::Values(GoodCase{"Empty", "", {}}, GoodCase{"OneName", "P", {{{0x19}, 1}}},
+                    GoodCase{"Held", "LSHIFT*200", {{{0x2A}, 200}}},
+                    GoodCase{"Together", "LSHIFT+UP*50", {{{0x2A, 0xC8}, 50}}},
+                    GoodCase{"TogetherOneTick", "LSHIFT+UP", {{{0x2A, 0xC8}, 1}}},
+                    GoodCase{
+                        "InOrder", "F3,F4,LSHIFT*200", {{{0x3D}, 1}, {{0x3E}, 1}, {{0x2A}, 200}}},
+                    GoodCase{"SameKeyTwice", "P,P", {{{0x19}, 1}, {{0x19}, 1}}}),
     [](const testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
 
 struct BadCase {
@@ -69,19 +68,13 @@ TEST_P(BadKeyLists, AreRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadKeyLists,
     testing::Values(BadCase{"UnknownName", "F3,SPACEBAR", "SPACEBAR"},
-                    BadCase{"LowerCase", "p", "p"},
-                    BadCase{"WithPrefix", "DIK_P", "DIK_P"},
+                    BadCase{"LowerCase", "p", "p"}, BadCase{"WithPrefix", "DIK_P", "DIK_P"},
                     BadCase{"UnknownInGroup", "LSHIFT+NOPE*3", "NOPE"},
-                    BadCase{"TrailingComma", "P,", ""},
-                    BadCase{"LeadingComma", ",P", ""},
-                    BadCase{"DoubleComma", "P,,F", ""},
-                    BadCase{"EmptyName", "LSHIFT+*3", ""},
-                    BadCase{"TrailingPlus", "P+", ""},
-                    BadCase{"ZeroTicks", "P*0", ""},
-                    BadCase{"NegativeTicks", "P*-2", ""},
-                    BadCase{"NoCount", "P*", ""},
-                    BadCase{"WordCount", "P*many", ""},
-                    BadCase{"TwoCounts", "P*2*3", ""},
+                    BadCase{"TrailingComma", "P,", ""}, BadCase{"LeadingComma", ",P", ""},
+                    BadCase{"DoubleComma", "P,,F", ""}, BadCase{"EmptyName", "LSHIFT+*3", ""},
+                    BadCase{"TrailingPlus", "P+", ""}, BadCase{"ZeroTicks", "P*0", ""},
+                    BadCase{"NegativeTicks", "P*-2", ""}, BadCase{"NoCount", "P*", ""},
+                    BadCase{"WordCount", "P*many", ""}, BadCase{"TwoCounts", "P*2*3", ""},
                     BadCase{"CountTooLarge", "P*99999999999", ""},
                     BadCase{"CountBeforeGroupEnd", "P*2+F", ""}),
     [](const testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });

@@ -18,12 +18,12 @@
 
 #include "app/AppProfile.h"
 #include "app/DialogUnits.h"
-#include "world/RunParameters.h"
 #include "config/EngineSettings.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "render/DisplayEnumerator.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/RecordingDesktop.h"
+#include "world/RunParameters.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ bool WaitUntil(const std::function<bool()>& condition, int ms = 3000) {
 }
 
 void SendKey(QObject* target, quint32 nativeScanCode, bool down, bool autoRepeat = false) {
-    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown,
-                    Qt::NoModifier, nativeScanCode, 0, 0, QString(), autoRepeat);
+    QKeyEvent event(down ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier,
+                    nativeScanCode, 0, 0, QString(), autoRepeat);
     QCoreApplication::sendEvent(target, &event);
 }
 
@@ -101,11 +101,14 @@ TEST_P(KeysByScanCode, ReachTheLiveInputAndIgnoreRepeats) {
     EXPECT_TRUE(live_.IsKeyDown(GetParam().dik));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, KeysByScanCode,
-    ::testing::Values(KeyCase{"A", kXKeyA, DIK_A}, KeyCase{"RightAlt", kXKeyRightAlt, DIK_RMENU},
-                      KeyCase{"Up", kXKeyUp, DIK_UP}, KeyCase{"Keypad7", kXKeyKeypad7, DIK_NUMPAD7}),
-    [](const ::testing::TestParamInfo<KeyCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, KeysByScanCode,
+                         ::testing::Values(KeyCase{"A", kXKeyA, DIK_A},
+                                           KeyCase{"RightAlt", kXKeyRightAlt, DIK_RMENU},
+                                           KeyCase{"Up", kXKeyUp, DIK_UP},
+                                           KeyCase{"Keypad7", kXKeyKeypad7, DIK_NUMPAD7}),
+                         [](const ::testing::TestParamInfo<KeyCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(MainFrameWindowTest, TheClientAreaIsTheChosenSizeBelowTheMenu) {
     Make();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "world/RunParameters.h"
 #include "tests/molecule/PdbFixtures.h"
+#include "world/RunParameters.h"
 
 namespace {
 

@@ -163,8 +163,9 @@ inline int HoldUntilExit(const std::string& window, const std::string& key, Prog
 
 // The visible windows of the screen with their titles, for a failure's message.
 inline std::string VisibleWindows() {
-    return Output("for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do "
-                  "echo \"$w $(xdotool getwindowname $w 2>/dev/null)\"; done");
+    return Output(
+        "for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do "
+        "echo \"$w $(xdotool getwindowname $w 2>/dev/null)\"; done");
 }
 
 }  // namespace e2e

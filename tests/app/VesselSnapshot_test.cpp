@@ -28,7 +28,6 @@ const std::string kSample = (kRunDir / "PDB/1tii.pdb").string();
 using e2e::Box;
 using e2e::CountPixels;
 
-
 // The vessel's hull paint is a bright yellow; nothing else in the view is.
 bool Yellow(QColor c) {
     return c.red() > 150 && c.green() > 110 && c.blue() < 100;

@@ -104,8 +104,8 @@ TEST_F(ViewRun, AMissingArchiveShowsItsMessageAndFails) {
         << "standard error (" << run.Err().size() << " bytes): " << run.Err()
         << "standard output: " << run.Out();
     // No view window was ever shown.
-    EXPECT_EQ(e2e::Output("xdotool search --all --onlyvisible --pid " +
-                          std::to_string(run.Pid()) + " --name '^Tessaline$' 2>/dev/null"),
+    EXPECT_EQ(e2e::Output("xdotool search --all --onlyvisible --pid " + std::to_string(run.Pid()) +
+                          " --name '^Tessaline$' 2>/dev/null"),
               "");
 }
 

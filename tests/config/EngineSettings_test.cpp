@@ -166,57 +166,58 @@ TEST_P(EngineSettingsLine, ReadsAsTheFileRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineSettingsLine,
-    ::testing::Values(
-        LineCase{"LowerCaseKeyIgnored", "back_color 1 2 3",
-                 [](const EngineSettings& s) { return s.BACK_COLOR == 0x30u; }},
-        LineCase{"TrueLowerIsFalse", "RENDER_DITHER true",
-                 [](const EngineSettings& s) { return !s.RENDER_DITHER; }},
-        LineCase{"TrueCapitalisedIsFalse", "RENDER_DITHER True",
-                 [](const EngineSettings& s) { return !s.RENDER_DITHER; }},
-        LineCase{"TrueUpper", "RENDER_SPECULAR TRUE",
-                 [](const EngineSettings& s) { return s.RENDER_SPECULAR; }},
-        LineCase{"BooleanWithoutWordUnchanged", "RENDER_SOLID",
-                 [](const EngineSettings& s) { return s.RENDER_SOLID; }},
-        LineCase{"ColorOverflowsIntoNextByte", "BACK_COLOR 300 0 0",
-                 [](const EngineSettings& s) { return s.BACK_COLOR == 0x012C0000u; }},
-        LineCase{"ColorOctal", "FOG_COLOR 010 0x10 0",
-                 [](const EngineSettings& s) { return s.FOG_COLOR == 0x00081000u; }},
-        // The comment names a key that comes first in the table: only the cut keeps it from
-        // taking the line's values.
-        LineCase{"ColorCommentAfterSemicolon", "AMBIENT_LIGHT 1 2 3 ; was BACK_COLOR",
-                 [](const EngineSettings& s) {
-                     return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
-                 }},
-        LineCase{"ColorCommentAfterSlash", "AMBIENT_LIGHT 1 2 3 // was BACK_COLOR",
-                 [](const EngineSettings& s) {
-                     return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
-                 }},
-        LineCase{"ColorTwoNumbersUnchanged", "BACK_COLOR 9 9",
-                 [](const EngineSettings& s) { return s.BACK_COLOR == 0x30u; }},
-        LineCase{"RealNotConvertedUnchanged", "FOG_START far",
-                 [](const EngineSettings& s) { return s.FOG_START == 200.0f; }},
-        LineCase{"ThreeRealsPartly", "MOLECULE_SCALE 1 2 x",
-                 [](const EngineSettings& s) {
-                     return s.MOLECULE_SCALE.x == 1.0f && s.MOLECULE_SCALE.y == 2.0f &&
-                            s.MOLECULE_SCALE.z == 20.0f;
-                 }},
-        LineCase{"RibbonColorKeepsAlpha", "HELIX_COLOR_SPECULAR 0.5 0.25 1 0.75",
-                 [](const EngineSettings& s) {
-                     const ColorValue& c = s.helixMaterial.colors.specular;
-                     return c.r == 0.5f && c.g == 0.25f && c.b == 1.0f && c.a == 0.0f;
-                 }},
-        LineCase{"KeyAnywhereInTheLine", "xxMOLECULE_MIN_BONDDISTANCE 0.5",
-                 [](const EngineSettings& s) { return s.MOLECULE_MIN_BONDDISTANCE == 0.5f; }},
-        LineCase{"FirstKeyInTableOrderWins", "VESSEL_FRICTION 0.5 VESSEL_POS",
-                 [](const EngineSettings& s) { return s.VESSEL_POS.x == 0.5f; }},
-        LineCase{"SecondOccurrenceWins", "SHEET_WIDTH 3\nSHEET_WIDTH 4",
-                 [](const EngineSettings& s) { return s.SHEET_WIDTH == 4.0f; }},
-        LineCase{"CrlfAndTabs", "SHEET_STEPS\t0.25\r\nHELIX_WIDTH\t\t7\r",
-                 [](const EngineSettings& s) {
-                     return s.SHEET_STEPS == 0.25f && s.HELIX_WIDTH == 7.0f;
-                 }},
-        LineCase{"NulAndJunk", "\x01\xff\x7f junk\nFOG_END \t 9\n\xfe",
-                 [](const EngineSettings& s) { return s.FOG_END == 9.0f; }}),
+    ::testing::Values(LineCase{"LowerCaseKeyIgnored", "back_color 1 2 3",
+                               [](const EngineSettings& s) { return s.BACK_COLOR == 0x30u; }},
+                      LineCase{"TrueLowerIsFalse", "RENDER_DITHER true",
+                               [](const EngineSettings& s) { return !s.RENDER_DITHER; }},
+                      LineCase{"TrueCapitalisedIsFalse", "RENDER_DITHER True",
+                               [](const EngineSettings& s) { return !s.RENDER_DITHER; }},
+                      LineCase{"TrueUpper", "RENDER_SPECULAR TRUE",
+                               [](const EngineSettings& s) { return s.RENDER_SPECULAR; }},
+                      LineCase{"BooleanWithoutWordUnchanged", "RENDER_SOLID",
+                               [](const EngineSettings& s) { return s.RENDER_SOLID; }},
+                      LineCase{"ColorOverflowsIntoNextByte", "BACK_COLOR 300 0 0",
+                               [](const EngineSettings& s) { return s.BACK_COLOR == 0x012C0000u; }},
+                      LineCase{"ColorOctal", "FOG_COLOR 010 0x10 0",
+                               [](const EngineSettings& s) { return s.FOG_COLOR == 0x00081000u; }},
+                      // The comment names a key that comes first in the table: only the cut keeps
+                      // it from taking the line's values.
+                      LineCase{"ColorCommentAfterSemicolon", "AMBIENT_LIGHT 1 2 3 ; was BACK_COLOR",
+                               [](const EngineSettings& s) {
+                                   return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
+                               }},
+                      LineCase{"ColorCommentAfterSlash", "AMBIENT_LIGHT 1 2 3 // was BACK_COLOR",
+                               [](const EngineSettings& s) {
+                                   return s.AMBIENT_LIGHT == 0x00010203u && s.BACK_COLOR == 0x30u;
+                               }},
+                      LineCase{"ColorTwoNumbersUnchanged", "BACK_COLOR 9 9",
+                               [](const EngineSettings& s) { return s.BACK_COLOR == 0x30u; }},
+                      LineCase{"RealNotConvertedUnchanged", "FOG_START far",
+                               [](const EngineSettings& s) { return s.FOG_START == 200.0f; }},
+                      LineCase{"ThreeRealsPartly", "MOLECULE_SCALE 1 2 x",
+                               [](const EngineSettings& s) {
+                                   return s.MOLECULE_SCALE.x == 1.0f &&
+                                          s.MOLECULE_SCALE.y == 2.0f && s.MOLECULE_SCALE.z == 20.0f;
+                               }},
+                      LineCase{"RibbonColorKeepsAlpha", "HELIX_COLOR_SPECULAR 0.5 0.25 1 0.75",
+                               [](const EngineSettings& s) {
+                                   const ColorValue& c = s.helixMaterial.colors.specular;
+                                   return c.r == 0.5f && c.g == 0.25f && c.b == 1.0f && c.a == 0.0f;
+                               }},
+                      LineCase{"KeyAnywhereInTheLine", "xxMOLECULE_MIN_BONDDISTANCE 0.5",
+                               [](const EngineSettings& s) {
+                                   return s.MOLECULE_MIN_BONDDISTANCE == 0.5f;
+                               }},
+                      LineCase{"FirstKeyInTableOrderWins", "VESSEL_FRICTION 0.5 VESSEL_POS",
+                               [](const EngineSettings& s) { return s.VESSEL_POS.x == 0.5f; }},
+                      LineCase{"SecondOccurrenceWins", "SHEET_WIDTH 3\nSHEET_WIDTH 4",
+                               [](const EngineSettings& s) { return s.SHEET_WIDTH == 4.0f; }},
+                      LineCase{"CrlfAndTabs", "SHEET_STEPS\t0.25\r\nHELIX_WIDTH\t\t7\r",
+                               [](const EngineSettings& s) {
+                                   return s.SHEET_STEPS == 0.25f && s.HELIX_WIDTH == 7.0f;
+                               }},
+                      LineCase{"NulAndJunk", "\x01\xff\x7f junk\nFOG_END \t 9\n\xfe",
+                               [](const EngineSettings& s) { return s.FOG_END == 9.0f; }}),
     [](const auto& param) { return std::string(param.param.label); });
 
 TEST(EngineSettings, ToleratesNulBytesAndVeryLongLines) {
@@ -481,7 +482,7 @@ TEST(EngineSettings, SaveIntoAMissingDirectoryFails) {
 
 // Restores the file size limit and SIGXFSZ when the test ends.
 class FileSizeLimit {
-  public:
+public:
     explicit FileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &saved_);
         rlimit limit = saved_;
@@ -495,7 +496,7 @@ class FileSizeLimit {
     }
     bool Ok() const { return ok_; }
 
-  private:
+private:
     rlimit saved_{};
     bool ok_ = false;
     void (*oldHandler_)(int) = nullptr;
@@ -544,8 +545,8 @@ TEST_P(EngineSettingsNotAFile, IsLeftAlone) {
     const std::string result = child::Run(
         [&] {
             EngineSettings settings(path);
-            return settings.version == 0.0f && settings.FOG_END == 600.0f &&
-                   !settings.Load() && !settings.Reset();
+            return settings.version == 0.0f && settings.FOG_END == 600.0f && !settings.Load() &&
+                   !settings.Reset();
         },
         10);
     EXPECT_EQ(result, "ok");

@@ -20,7 +20,7 @@ constexpr uint32_t kSulfur = 0x00FFFF30;
 constexpr uint32_t kGreen = 0x0000FF00;
 
 class ShippedAtoms : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(table.Load(kDataDir + "/Atoms.ini")); }
     CAtomTable table;
 };

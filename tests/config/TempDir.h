@@ -10,7 +10,7 @@
 #include <string>
 
 class TempDir {
-  public:
+public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tess_config_XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) {
@@ -47,6 +47,6 @@ class TempDir {
                                                  std::filesystem::directory_iterator()));
     }
 
-  private:
+private:
     std::filesystem::path dir_;
 };

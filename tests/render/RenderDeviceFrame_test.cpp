@@ -21,7 +21,7 @@
 namespace {
 
 class RenderDeviceFrame : public ::testing::Test {
-  protected:
+protected:
     // A device set up the way the main frame does it, the log emptied afterwards.
     void Start(bool windowed, int width = 640, int height = 480) {
         if (device_)

@@ -20,7 +20,7 @@ constexpr char kHighColor[] = "You need at least High Color Mode";
 
 // A fake system whose drivers were enumerated into the display table, as the launcher does.
 class RenderDeviceInit : public ::testing::Test {
-  protected:
+protected:
     void Enumerate(std::vector<FakeDriverProfile> drivers = {FakeDefaultDriver()}) {
         fake_ = std::make_unique<FakeGraphicsSystem>(std::move(drivers));
         CDisplayEnumerator enumerator(*fake_);

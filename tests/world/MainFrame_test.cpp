@@ -49,8 +49,8 @@ protected:
     void WriteArchive() { dir_.Write("Resources.dat", fixtures::WriteArchive({})); }
     CMainFrame& Frame() {
         if (!frame_)
-            frame_ = std::make_unique<CMainFrame>(
-                window_, RunServices{graphics_, input_, sound_, clock_});
+            frame_ = std::make_unique<CMainFrame>(window_,
+                                                  RunServices{graphics_, input_, sound_, clock_});
         return *frame_;
     }
     bool StartUp() {
@@ -64,8 +64,7 @@ protected:
         return boxes;
     }
     static bool NothingLeft() {
-        return !theArchive && !theRenderDevice && !theInputDevices && !theSoundDevice &&
-               !theWorld;
+        return !theArchive && !theRenderDevice && !theInputDevices && !theSoundDevice && !theWorld;
     }
     void ExpectEverythingReleased() {
         EXPECT_TRUE(NothingLeft());
@@ -120,8 +119,7 @@ Bytes CountBeyondTheFile() {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadArchive,
-    ::testing::Values(ArchiveCase{"Missing", false, {}},
-                      ArchiveCase{"Empty", true, {}},
+    ::testing::Values(ArchiveCase{"Missing", false, {}}, ArchiveCase{"Empty", true, {}},
                       ArchiveCase{"CutInItsHeader", true, fixtures::Text("TESSALINE")},
                       ArchiveCase{"CountBeyondTheFile", true, CountBeyondTheFile()}),
     [](const ::testing::TestParamInfo<ArchiveCase>& p) { return std::string(p.param.name); });
@@ -151,9 +149,9 @@ TEST_F(MainFrameTest, TheMouseIsSharedInAWindowAndExclusiveInFullScreen) {
         ASSERT_NE(input_.Device("mouse"), nullptr);
         EXPECT_EQ(input_.Device("keyboard")->CooperativeLevel(),
                   DISCL_NONEXCLUSIVE | DISCL_FOREGROUND);
-        EXPECT_EQ(input_.Device("mouse")->CooperativeLevel(),
-                  windowed ? DISCL_NONEXCLUSIVE | DISCL_FOREGROUND
-                           : DISCL_EXCLUSIVE | DISCL_FOREGROUND);
+        EXPECT_EQ(
+            input_.Device("mouse")->CooperativeLevel(),
+            windowed ? DISCL_NONEXCLUSIVE | DISCL_FOREGROUND : DISCL_EXCLUSIVE | DISCL_FOREGROUND);
         Frame().OnClose();
         frame_.reset();
     }

@@ -111,9 +111,9 @@ TEST(WorldGl, TheLoopThreadDrawsAndHandsTheContextBack) {
               20)
         << "the indicator cube";
     // Below the vessel's five information lines and left of the vessel in the middle, nothing.
-    EXPECT_EQ(PixelsOtherThan(device.backBuffer, RECT{0, 80, kWidth / 2 - 30, kHeight / 2},
-                              background),
-              0);
+    EXPECT_EQ(
+        PixelsOtherThan(device.backBuffer, RECT{0, 80, kWidth / 2 - 30, kHeight / 2}, background),
+        0);
     device.Shutdown();
     theRenderDevice = nullptr;
     theSettings = nullptr;

@@ -5,11 +5,11 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
-#include <filesystem>
-#include <system_error>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "config/EngineSettings.h"
 #include "platform/graphics/MemorySurface.h"
