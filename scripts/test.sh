@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+scripts/check-format.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 runtime=$(mktemp -d)
 chmod 700 "$runtime"

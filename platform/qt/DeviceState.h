@@ -3,6 +3,7 @@
 // re-applies only that group.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/graphics/DeviceDefaults.h"
@@ -14,6 +15,11 @@ class GlTextureSurface;
 constexpr DWORD kFogExp = 1;
 constexpr DWORD kFogExp2 = 2;
 constexpr DWORD kTextureAddressMirror = 2;
+
+// Float render states (fog start, end, density) travel as the bits of their float in a DWORD.
+inline float BitsFloat(DWORD bits) {
+    return std::bit_cast<float>(bits);
+}
 
 struct DeviceState {
     static constexpr DWORD kMaxLights = 8;

@@ -7,12 +7,6 @@ namespace {
 // Keeps the bound clear of the rounding in GL's own transform and interpolation.
 constexpr float kMargin = 1.0f - 1.0e-4f;
 
-float BitsFloat(DWORD bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // Row vectors: a point goes through a, then b.
 D3DMATRIX Product(const D3DMATRIX& a, const D3DMATRIX& b) {
     D3DMATRIX p;

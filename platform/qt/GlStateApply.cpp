@@ -13,12 +13,6 @@ constexpr float kAlphaKeep = 0.5f;       // keyed texels carry alpha 0, all othe
 constexpr float kMaxShininess = 128.0f;  // GL's limit for the specular exponent
 constexpr DWORD kArgMask = 0xF;          // argument without its modifier bits
 
-float BitsFloat(DWORD bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 void UnpackColor(D3DCOLOR c, float out[4]) {
     out[0] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;

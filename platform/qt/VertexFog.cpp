@@ -5,12 +5,6 @@
 
 namespace {
 
-float BitsFloat(DWORD bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // Amounts outside 0..1 are clamped, as the factor is at each vertex before it is interpolated.
 // A NaN (a NaN position, or FOG_START at FOG_END with a vertex right there) counts as fog, so
 // that GL is never handed one.
