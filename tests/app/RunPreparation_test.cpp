@@ -9,7 +9,7 @@
 #include <string>
 
 #include "render/DisplayEnumerator.h"
-#include "tests/config/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "world/RunParameters.h"
 
 namespace {
