@@ -55,8 +55,7 @@ std::string ChooseFetchUrl(const char* environmentValue, std::string_view profil
 
 std::string FetchUrlProblem(std::string_view urlTemplate) {
     if (!StartsWithNoCase(urlTemplate, "https://") && !StartsWithNoCase(urlTemplate, "http://"))
-        return "the fetch address " + std::string(urlTemplate) +
-               " is not an http or https address";
+        return "the fetch address " + std::string(urlTemplate) + " is not an http or https address";
     if (urlTemplate.find(kCodePlaceholder) == std::string_view::npos)
         return "the fetch address " + std::string(urlTemplate) + " has no {code} in it";
     return "";

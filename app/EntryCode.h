@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The archive's own mmCIF download, gzip-compressed.
-inline constexpr std::string_view kDefaultFetchUrl = "https://files.rcsb.org/download/{code}.cif.gz";
+inline constexpr std::string_view kDefaultFetchUrl =
+    "https://files.rcsb.org/download/{code}.cif.gz";
 inline constexpr std::string_view kCodePlaceholder = "{code}";
 
 // Four characters, a digit first, the rest ASCII letters or digits ("1tii", "4HHB").

@@ -160,19 +160,22 @@ QString EntryFetch::NetworkFailure(const QNetworkReply& reply) const {
     const QString qt = reply.errorString();
     const QNetworkReply::NetworkError error = reply.error();
     if (IsUnreachable(error))
-        return QStringLiteral("Cannot reach %1 to fetch %2 (%3). Check the network connection; "
-                              "entries fetched before open from the cache without it.")
+        return QStringLiteral(
+                   "Cannot reach %1 to fetch %2 (%3). Check the network connection; "
+                   "entries fetched before open from the cache without it.")
             .arg(Host(), code_, qt);
     if (error == QNetworkReply::OperationCanceledError)
-        return QStringLiteral("Fetching %1 from %2 stopped: nothing arrived for %3 seconds; "
-                              "nothing was kept.")
+        return QStringLiteral(
+                   "Fetching %1 from %2 stopped: nothing arrived for %3 seconds; "
+                   "nothing was kept.")
             .arg(code_, Host(), QString::number((stallMs_ + 999) / 1000));
     if (error == QNetworkReply::SslHandshakeFailedError)
         return QStringLiteral("The secure connection to %1 failed (%2); %3 was not fetched.")
             .arg(Host(), qt, code_);
     if (received_ > 0 || error == QNetworkReply::RemoteHostClosedError)
-        return QStringLiteral("The download of %1 from %2 broke off after %3 bytes (%4); "
-                              "nothing was kept.")
+        return QStringLiteral(
+                   "The download of %1 from %2 broke off after %3 bytes (%4); "
+                   "nothing was kept.")
             .arg(code_, Host(), QString::number(received_), qt);
     return QStringLiteral("Fetching %1 from %2 failed: %3.").arg(code_, Host(), qt);
 }

@@ -21,8 +21,7 @@ EntryLocation LocateUserEntry(const QString& code, const AppProfile& profile) {
                        EntryCacheDirectory());
 }
 
-bool FetchEntryNow(const QString& code, const AppProfile& profile, QString* path,
-                   QString* error) {
+bool FetchEntryNow(const QString& code, const AppProfile& profile, QString* path, QString* error) {
     const EntryLocation location = LocateUserEntry(code, profile);
     if (!location.problem.empty()) {
         *error = QStringLiteral("Cannot fetch %1: %2.")

@@ -15,5 +15,4 @@ EntryLocation LocateUserEntry(const QString& code, const AppProfile& profile);
 
 // The cache file of code, fetched first unless it is in the cache already; its own event loop
 // waits for the download (a QCoreApplication must exist). False with the reason in *error.
-bool FetchEntryNow(const QString& code, const AppProfile& profile, QString* path,
-                   QString* error);
+bool FetchEntryNow(const QString& code, const AppProfile& profile, QString* path, QString* error);

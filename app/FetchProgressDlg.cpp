@@ -43,15 +43,14 @@ bool FetchWithProgress(QWidget* parent, const QString& code, const EntryLocation
 
     QEventLoop loop;
     QObject::connect(&dialog, &QProgressDialog::canceled, &fetch, &EntryFetch::Cancel);
-    QObject::connect(&fetch, &EntryFetch::Progress, &dialog,
-                     [&](qint64 received, qint64 total) {
-                         // The bar counts kilobytes, so large entries stay within its int range.
-                         if (total > 0) {
-                             dialog.setRange(0, static_cast<int>(total / 1024) + 1);
-                             dialog.setValue(static_cast<int>(received / 1024));
-                         }
-                         dialog.setLabelText(ProgressText(fetch, received, total));
-                     });
+    QObject::connect(&fetch, &EntryFetch::Progress, &dialog, [&](qint64 received, qint64 total) {
+        // The bar counts kilobytes, so large entries stay within its int range.
+        if (total > 0) {
+            dialog.setRange(0, static_cast<int>(total / 1024) + 1);
+            dialog.setValue(static_cast<int>(received / 1024));
+        }
+        dialog.setLabelText(ProgressText(fetch, received, total));
+    });
     QObject::connect(&fetch, &EntryFetch::Finished, &loop, &QEventLoop::quit);
     fetch.Start();
     dialog.show();

@@ -13,6 +13,7 @@
 #include "app/CommandLine.h"
 #include "app/EntryCode.h"
 #include "app/EntryFetchNow.h"
+#include "app/ExitCodes.h"
 #include "app/InfoCommand.h"
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
@@ -57,7 +58,7 @@ int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
     QString path, error;
     if (!FetchEntryNow(QString::fromStdString(code), profile, &path, &error)) {
         std::cerr << "tessaline: " << error.toStdString() << '\n';
-        return kExitUnreadable;
+        return kExitFailed;
     }
     return RunInfoCommand(QFile::encodeName(path).toStdString(), load, std::cout, std::cerr);
 }
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         command.out = Absolute(command.out);
     }
     if (!EnterRunDirectory(std::cerr)) {
-        return kExitUnreadable;
+        return kExitFailed;
     }
     if (command.action == CommandLine::Action::kInfo) {
         if (IsEntryCode(command.file))

@@ -11,9 +11,9 @@ TEST(EntryCode, FourCharactersADigitFirst) {
         const char* text;
         bool code;
     } cases[] = {
-        {"1tii", true},  {"4HHB", true},  {"9xY0", true},   {"1234", true},  {"tii1", false},
-        {"1ti", false},  {"1tiix", false}, {"", false},     {"1ti-", false}, {"1ti.", false},
-        {" 1ti", false}, {"1t i", false}, {"1tï", false}, {"/1ti", false},
+        {"1tii", true},  {"4HHB", true},   {"9xY0", true}, {"1234", true},  {"tii1", false},
+        {"1ti", false},  {"1tiix", false}, {"", false},    {"1ti-", false}, {"1ti.", false},
+        {" 1ti", false}, {"1t i", false},  {"1tï", false}, {"/1ti", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsEntryCode(c.text), c.code) << '"' << c.text << '"';
 }
@@ -58,9 +58,9 @@ TEST(EntryCache, TheFileIsNamedAsTheAddressNamesIt) {
     } cases[] = {
         {"https://files.rcsb.org/download/1tii.cif.gz", "1tii.cif.gz"},
         {"http://127.0.0.1:8000/pdb1tii.ent.gz?x=1#top", "pdb1tii.ent.gz"},
-        {"http://h/entries/1tii/download", "1tii"},       // the segment does not name it
-        {"http://h/get?id=1tii", "1tii"},                 // only the query does
-        {"http://h/1tii%2F..%2Fevil.cif", "1tii"},       // escapes are not kept
+        {"http://h/entries/1tii/download", "1tii"},  // the segment does not name it
+        {"http://h/get?id=1tii", "1tii"},            // only the query does
+        {"http://h/1tii%2F..%2Fevil.cif", "1tii"},   // escapes are not kept
         {"http://h/1tii file.cif", "1tii"},
     };
     for (const auto& c : cases) EXPECT_EQ(CachedEntryName(c.url, "1TII"), c.name) << c.url;

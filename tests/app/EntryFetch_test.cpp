@@ -37,8 +37,7 @@ protected:
     // Runs one fetch of path to its end; canceller may stop it when progress is reported.
     EntryFetch::Outcome Run(const std::string& path, int stallMs = EntryFetch::kDefaultStallMs,
                             bool cancelOnProgress = false) {
-        EntryFetch fetch("1tii", QUrl(QString::fromStdString(server_.Address(path))),
-                         CacheFile());
+        EntryFetch fetch("1tii", QUrl(QString::fromStdString(server_.Address(path))), CacheFile());
         fetch.SetStallTimeout(stallMs);
         QEventLoop loop;
         QObject::connect(&fetch, &EntryFetch::Finished, &loop, &QEventLoop::quit);

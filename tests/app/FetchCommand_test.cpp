@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/app/LocalHttpServer.h"
-#include "tests/molecule/PdbFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,7 @@ class FetchCommand : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(server_.Listening()); }
 
-    std::string Dir() const { return work_.dir(); }
+    std::string Dir() const { return work_.Path().string(); }
     std::string CacheDir() const { return Dir() + "/cache/tessaline"; }
 
     // The program run from the work folder with its own cache and profile folders; fetchUrl,
@@ -43,12 +43,12 @@ protected:
     ProcessResult Tessaline(const std::string& args, const std::string& fetchUrl) {
         const std::string out = Dir() + "/stdout.txt";
         const std::string err = Dir() + "/stderr.txt";
-        std::string env = "XDG_CACHE_HOME='" + Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() +
-                          "/config' ";
+        std::string env =
+            "XDG_CACHE_HOME='" + Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() + "/config' ";
         env += fetchUrl.empty() ? "env -u TESSALINE_FETCH_URL "
                                 : "TESSALINE_FETCH_URL='" + fetchUrl + "' ";
-        const std::string command = "cd '" + Dir() + "' && " + env + "'" TESSALINE_EXE "' " +
-                                    args + " >'" + out + "' 2>'" + err + "' </dev/null";
+        const std::string command = "cd '" + Dir() + "' && " + env + "'" TESSALINE_EXE "' " + args +
+                                    " >'" + out + "' 2>'" + err + "' </dev/null";
         const int status = std::system(command.c_str());
         ProcessResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,7 +68,7 @@ protected:
         return names;
     }
 
-    fixtures::TempFile work_{""};
+    TempDir work_;
     e2e::LocalHttpServer server_;
     const std::string sample_ = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
 };
@@ -105,7 +105,8 @@ TEST_F(FetchCommand, TheEnvironmentsAddressComesBeforeTheProfiles) {
     EXPECT_EQ(fromProfile.exitCode, 0) << fromProfile.err;
     EXPECT_EQ(server_.Requests("/profile/1tii.pdb"), 1);
 
-    const ProcessResult fromEnvironment = Tessaline("--info 2abc", server_.Address("/env/{code}.pdb"));
+    const ProcessResult fromEnvironment =
+        Tessaline("--info 2abc", server_.Address("/env/{code}.pdb"));
     EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.err;
     EXPECT_EQ(server_.Requests("/env/2abc.pdb"), 1);
     EXPECT_EQ(server_.Requests("/profile/2abc.pdb"), 0);
@@ -130,6 +131,22 @@ TEST_F(FetchCommand, AnEntryThatCannotBeHadIsSaidAndNothingIsCached) {
     EXPECT_EQ(unusable.exitCode, 1);
     EXPECT_NE(unusable.err.find("has no {code} in it"), std::string::npos) << unusable.err;
     EXPECT_TRUE(CacheFiles().empty());
+}
+
+TEST_F(FetchCommand, ARunOfACodeDrawsTheFetchedEntry) {
+    server_.Serve("/1tii.pdb", Answer{200, Slurp(sample_)});
+    const ProcessResult r =
+        Tessaline("--snapshot shot.png --size 160x120 1tii", server_.Address("/{code}.pdb"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Slurp(Dir() + "/shot.png").substr(0, 4), "\x89PNG");
+    EXPECT_EQ(server_.Requests("/1tii.pdb"), 1);
+
+    const ProcessResult missing =
+        Tessaline("--snapshot none.png 9zzz", server_.Address("/{code}.pdb"));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("tessaline: File Error: There is no entry 9ZZZ"), std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(fs::exists(Dir() + "/none.png"));
 }
 
 TEST_F(FetchCommand, AFileNamedLikeACodeIsTheFile) {

@@ -143,7 +143,7 @@ private:
             else
                 answer = found->second;
         }
-        const char* reason = answer.status == 200 ? "OK"
+        const char* reason = answer.status == 200   ? "OK"
                              : answer.status == 404 ? "Not Found"
                                                     : "Error";
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
