@@ -62,8 +62,7 @@ void PictureKey::Writer() {
         lock.unlock();
 
         std::string error;
-        const std::string path =
-            FreePath(folder_, TimedFileName(moleculeFile_, next.when, ".png"));
+        const std::string path = FreePath(folder_, TimedFileName(moleculeFile_, next.when, ".png"));
         if (WritePicturePng(next.picture, path, &error))
             Report("Picture saved to " + path);
         else

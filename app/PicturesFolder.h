@@ -11,7 +11,8 @@
 // Neither folder is made here.
 std::string PicturesFolder();
 
-// "<stem of moleculeFile>-YYYY-MM-DD-HHMMSS<extension>" in local time: "1tii-2026-12-18-221503.png".
+// "<stem of moleculeFile>-YYYY-MM-DD-HHMMSS<extension>" in local time:
+// "1tii-2026-12-18-221503.png".
 std::string TimedFileName(const std::string& moleculeFile, std::time_t when,
                           const std::string& extension);
 

@@ -9,10 +9,10 @@
 #include <QImage>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
-#include <fstream>
 #include <string>
 #include <vector>
 
