@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "config/EngineSettings.h"
@@ -46,8 +48,10 @@ void WriteInput(const uint8_t* bytes, size_t size) {
     }
 }
 
+// Only for records without padding, whose bytes are all fields.
 template <typename T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    static_assert(std::has_unique_object_representations_v<T>);
     return a.size() == b.size() &&
            (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
@@ -75,6 +79,15 @@ bool SameAtoms(const std::vector<AtomRecord>& a, const std::vector<AtomRecord>& 
     return true;
 }
 
+bool SameCAlphas(const std::vector<CAlphaRecord>& a, const std::vector<CAlphaRecord>& b) {
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const CAlphaRecord& x, const CAlphaRecord& y) {
+            return x.atomSerial == y.atomSerial && x.residueNumber == y.residueNumber &&
+                   x.color == y.color && x.property == y.property && x.chainId == y.chainId &&
+                   x.insertionCode == y.insertionCode;
+        });
+}
+
 bool Same(const CMolecule& a, const CMolecule& b) {
     return a.title == b.title && a.compound == b.compound && a.author == b.author &&
            a.slotCount == b.slotCount && a.hetAtomCount == b.hetAtomCount &&
@@ -82,7 +95,7 @@ bool Same(const CMolecule& a, const CMolecule& b) {
            a.turnCount == b.turnCount && a.cAlphaCount == b.cAlphaCount &&
            a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) &&
            SameBytes(a.sheets, b.sheets) && SameBytes(a.helices, b.helices) &&
-           SameBytes(a.turns, b.turns) && SameBytes(a.cAlphas, b.cAlphas) &&
+           SameBytes(a.turns, b.turns) && SameCAlphas(a.cAlphas, b.cAlphas) &&
            SameBytes(a.waters, b.waters);
 }
 
@@ -148,9 +161,19 @@ void CheckRead(const CMolecule& m) {
 }
 
 void CheckLoaded(const CMolecule& m) {
-    const auto index = [&](int32_t i) { return i == 0 || (i > 0 && i < m.cAlphaCount); };
-    for (const SheetRecord& s : m.sheets) Check(index(s.first) && index(s.last));
-    for (const HelixRecord& h : m.helices) Check(index(h.first) && index(h.last));
+    const auto index = [&](int32_t i) { return i == kNoCAlpha || (i >= 0 && i < m.cAlphaCount); };
+    // Both ends resolved or neither, and a resolved element stays within one chain's run.
+    const auto oneChain = [&](int32_t first, int32_t last) {
+        Check(index(first) && index(last) && (first == kNoCAlpha) == (last == kNoCAlpha));
+        if (first == kNoCAlpha)
+            return;
+        const auto from = m.cAlphas.begin() + std::min(first, last);
+        const auto to = m.cAlphas.begin() + std::max(first, last) + 1;
+        Check(std::all_of(from, to,
+                          [&](const CAlphaRecord& c) { return c.chainId == from->chainId; }));
+    };
+    for (const SheetRecord& s : m.sheets) oneChain(s.first, s.last);
+    for (const HelixRecord& h : m.helices) oneChain(h.first, h.last);
     for (const AtomRecord& a : m.atoms) {
         if (a.serial == 0)
             continue;
