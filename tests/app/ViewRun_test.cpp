@@ -22,7 +22,7 @@ const std::string kSample = kRunDir + "/PDB/1tii.pdb";
 
 class ViewRun : public ::testing::Test {
 protected:
-    fixtures::TempDir dir_;
+    TempDir dir_;
     std::string Dir() const { return dir_.Path().string(); }
 };
 

@@ -6,15 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <string>
 
 #include "config/EngineSettings.h"
 #include "layers/MoleculeLayers.h"
-#include "tests/config/TempDir.h"
 #include "tests/layers/LayerFixtures.h"
 #include "tests/molecule/PdbFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -262,9 +261,8 @@ TEST_F(RibbonLayerTest, ChainsNumberedAlikeEachGetTheirOwnBand) {
                                         .y = chain == 'A' ? 0.0f : 30.0f});
         }
     }
-    std::ofstream(dir_.File("two.pdb")) << text;
     CMolecule molecule;
-    ASSERT_TRUE(molecule.Load(dir_.File("two.pdb"), settings_, nullptr));
+    ASSERT_TRUE(molecule.Load(dir_.Write("two.pdb", text), settings_, nullptr));
     CMoleculeLayers layers(molecule, device());
     layers.DrawHelices(Mat4Identity(), camera_, settings_);
     const auto quads = Quads();
