@@ -29,6 +29,7 @@ struct CAlphaRecord {
     // Which residue of which chain, with residueNumber: sheet and helix ends name them so.
     char chainId = ' ';
     char insertionCode = ' ';  // blank where the file has none
+    bool operator==(const CAlphaRecord&) const = default;
 };
 
 // first and last: residue numbers when read; after Load the C-alpha indices of the two ends
@@ -47,6 +48,7 @@ struct SheetRecord {
     char firstInsertionCode = ' ';
     char lastChainId = ' ';
     char lastInsertionCode = ' ';
+    bool operator==(const SheetRecord&) const = default;
 };
 
 struct HelixRecord {
@@ -59,12 +61,14 @@ struct HelixRecord {
     char firstInsertionCode = ' ';
     char lastChainId = ' ';
     char lastInsertionCode = ' ';
+    bool operator==(const HelixRecord&) const = default;
 };
 
 struct TurnRecord {
     int32_t serial = 0;
     int32_t first = 0;  // residue numbers, always
     int32_t last = 0;
+    bool operator==(const TurnRecord&) const = default;
 };
 
 struct ConectRecord {

@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "config/EngineSettings.h"
@@ -48,14 +47,6 @@ void WriteInput(const uint8_t* bytes, size_t size) {
     }
 }
 
-// Only for records without padding, whose bytes are all fields.
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-    static_assert(std::has_unique_object_representations_v<T>);
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
 // Field by field: the padding of an empty slot is not part of the molecule.
 bool SameAtoms(const std::vector<AtomRecord>& a, const std::vector<AtomRecord>& b) {
     if (a.size() != b.size())
@@ -79,24 +70,14 @@ bool SameAtoms(const std::vector<AtomRecord>& a, const std::vector<AtomRecord>& 
     return true;
 }
 
-bool SameCAlphas(const std::vector<CAlphaRecord>& a, const std::vector<CAlphaRecord>& b) {
-    return std::equal(
-        a.begin(), a.end(), b.begin(), b.end(), [](const CAlphaRecord& x, const CAlphaRecord& y) {
-            return x.atomSerial == y.atomSerial && x.residueNumber == y.residueNumber &&
-                   x.color == y.color && x.property == y.property && x.chainId == y.chainId &&
-                   x.insertionCode == y.insertionCode;
-        });
-}
-
 bool Same(const CMolecule& a, const CMolecule& b) {
     return a.title == b.title && a.compound == b.compound && a.author == b.author &&
            a.slotCount == b.slotCount && a.hetAtomCount == b.hetAtomCount &&
            a.sheetCount == b.sheetCount && a.helixCount == b.helixCount &&
            a.turnCount == b.turnCount && a.cAlphaCount == b.cAlphaCount &&
-           a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) &&
-           SameBytes(a.sheets, b.sheets) && SameBytes(a.helices, b.helices) &&
-           SameBytes(a.turns, b.turns) && SameCAlphas(a.cAlphas, b.cAlphas) &&
-           SameBytes(a.waters, b.waters);
+           a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) && a.sheets == b.sheets &&
+           a.helices == b.helices && a.turns == b.turns && a.cAlphas == b.cAlphas &&
+           a.waters == b.waters;
 }
 
 // The bond search as the rule states it: every atom scans the following ones until the residue
