@@ -80,6 +80,10 @@ int main(int argc, char** argv) {
     if (!command.out.empty()) {
         command.out = Absolute(command.out);
     }
+    if (!command.keysFile.empty())
+        command.keysFile = Absolute(command.keysFile);
+    if (!command.record.empty())
+        command.record = Absolute(command.record);
     if (!EnterRunDirectory(std::cerr)) {
         return kExitFailed;
     }
