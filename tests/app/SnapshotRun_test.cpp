@@ -10,6 +10,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -97,6 +98,15 @@ TEST_F(SnapshotRun, AFileThatHoldsNoMoleculeStillRuns) {
     QImage image;
     ASSERT_EQ(Snapshot({"--keys", "P", Out("empty.pdb")}, &image), 0) << err_;
     EXPECT_GT(BrightPixels(image, kPauseBox), 5 * 8);
+}
+
+TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
+    dir_.Write("packed.pdb.gz", fixtures::Gzip(TempDir::Read(kSample)));
+    QImage plain, packed;
+    ASSERT_EQ(Snapshot({"--keys", "P", kSample}, &plain, "plain.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "P", Out("packed.pdb.gz")}, &packed, "packed.png"), 0) << err_;
+    EXPECT_GT(DrawnPixels(plain, Box{200, 150, 600, 450}), 1000);  // the molecule is there
+    EXPECT_TRUE(plain == packed);
 }
 
 struct FailCase {
