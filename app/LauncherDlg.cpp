@@ -27,7 +27,8 @@
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
-#include "config/EngineSettings.h"
+#include "app/ProgramSettings.h"
+#include "app/RunPreparation.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
 
@@ -37,6 +38,8 @@ namespace {
 
 const QString kOptions = "Options";
 const QString kFiles = "Files";
+// The sample molecule of the run directory, offered on a first start.
+const QString kSampleMolecule = "PDB/1tii.pdb";
 
 // An index from the profile, or 0 when it names no entry of a list of count entries.
 int ClampedIndex(int stored, int count) {
@@ -104,9 +107,14 @@ void CLauncherDlg::BuildControls() {
     PlaceLabelBefore(new QLabel("Select Display Resolution", this), du, 15, 134, 81, 8);
     resolutionList_ = new QComboBox(this);
     resolutionList_->setObjectName("resolutionList");
-    // Its field can be typed into, but only the selected entry counts.
+    // Its field can be typed into, but only an entry selected from the list counts: the field
+    // neither completes typed text to an entry nor selects one that the text matches.
     resolutionList_->setEditable(true);
     resolutionList_->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box acts on its field's signals (return, editing finished), so the field sends
+    // none; choosing from the list sets the field's text directly.
+    resolutionList_->setCompleter(nullptr);
+    resolutionList_->lineEdit()->blockSignals(true);
     Place(resolutionList_, du, 103, 132, 135, 43);
 
     fullscreen_ = new QRadioButton("Fullscreen", this);
@@ -169,10 +177,14 @@ bool CLauncherDlg::OnInitDialog() {
     FillDeviceList();
     FillResolutionList();
 
-    SetFileName(profile_.GetString(kFiles, "Load", ""));
+    // Before any file was started (a first start), the field offers the run directory's sample,
+    // so that Start works straight away.
+    QString file = profile_.GetString(kFiles, "Load", "");
+    if (file.isEmpty() && QFileInfo(kSampleMolecule).isFile())
+        file = QFileInfo(kSampleMolecule).absoluteFilePath();
+    SetFileName(file);
 
-    delete theSettings;
-    theSettings = new EngineSettings("Engine.ini");
+    settings_ = std::make_unique<ProgramSettings>();
     return true;
 }
 
@@ -275,6 +287,11 @@ void CLauncherDlg::OnLoad() {
 void CLauncherDlg::OnInfo() {
     PdbFileName = QFile::encodeName(fileName).toStdString();
     CPdbInfoDlg dialog(this);
+    if (!dialog.Failure().empty()) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error",
+                       QString::fromLocal8Bit(dialog.Failure()));
+        return;
+    }
     dialog.exec();
 }
 
@@ -288,40 +305,35 @@ void CLauncherDlg::OnConfig() {
 }
 
 void CLauncherDlg::OnStart() {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(this, QMessageBox::Warning, "File Error", "Couldn't open " + fileName);
-        return;
-    }
-    file.close();
-    // Without a display mode there is no device to run on (no driver, no device, or no mode it
-    // renders): say so and change nothing, as for a file that does not open.
+    RunChoice choice;
+    choice.file = QFile::encodeName(fileName).toStdString();
+    choice.windowed = window_->isChecked();
+    choice.driver = driverList_->currentIndex();
+    choice.device = deviceList_->currentIndex();
+    // The selected entry only: text typed into the field is not a choice.
     const int resolution = resolutionList_->currentIndex();
-    if (resolution < 0) {
-        ShowMessageBox(this, QMessageBox::Warning, "ERROR", "No display resolution to start in");
+    if (resolution >= 0) {
+        const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();
+        int width = 0, height = 0, depth = 0;
+        if (std::sscanf(mode.constData(), "%i x %i x %i", &width, &height, &depth) == 3) {
+            choice.width = width;
+            choice.height = height;
+            choice.depth = depth;
+        }
+    }
+    const RunPreparation prepared = PrepareRun(choice);
+    if (!prepared.ready) {
+        ShowMessageBox(this, QMessageBox::Warning, QString::fromStdString(prepared.caption),
+                       QString::fromLocal8Bit(prepared.text));
         return;
     }
 
     // An unwritable profile does not stop the run.
     profile_.WriteString(kFiles, "Load", fileName);
-    PdbFileName = QFile::encodeName(fileName).toStdString();
-    if (window_->isChecked()) {
-        Windowed = true;
-        profile_.WriteString(kOptions, "ScreenFormat", "WINDOWED");
-    } else {
-        Windowed = false;
-        profile_.WriteString(kOptions, "ScreenFormat", "FULLSCREEN");
-    }
-    const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();
-    int width = 0, height = 0, depth = 0;
-    if (std::sscanf(mode.constData(), "%i x %i x %i", &width, &height, &depth) == 3) {
-        ScreenWidth = width;
-        ScreenHeight = height;
-        ScreenBitDepth = depth;
-    }
+    profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
-    profile_.WriteInt(kOptions, "Display Driver", driverList_->currentIndex());
-    profile_.WriteInt(kOptions, "Display Device", deviceList_->currentIndex());
+    profile_.WriteInt(kOptions, "Display Driver", choice.driver);
+    profile_.WriteInt(kOptions, "Display Device", choice.device);
 
     hide();
     // When the run cannot start, its own close brings the launcher back.
