@@ -7,7 +7,7 @@ set -euo pipefail
 # tao-pegtl-dev (its CIF grammar's parser library, which Debian's gemmi-dev does not pull in):
 # mmCIF files; gemmi: its command-line reader, beside which the mmCIF benchmark runs.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
-          libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool clang-format git
+          libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev gemmi-dev tao-pegtl-dev gemmi)
 
