@@ -38,6 +38,8 @@ namespace {
 
 const QString kOptions = "Options";
 const QString kFiles = "Files";
+// The sample molecule of the run directory, offered on a first start.
+const QString kSampleMolecule = "PDB/1tii.pdb";
 
 // An index from the profile, or 0 when it names no entry of a list of count entries.
 int ClampedIndex(int stored, int count) {
@@ -105,9 +107,14 @@ void CLauncherDlg::BuildControls() {
     PlaceLabelBefore(new QLabel("Select Display Resolution", this), du, 15, 134, 81, 8);
     resolutionList_ = new QComboBox(this);
     resolutionList_->setObjectName("resolutionList");
-    // Its field can be typed into, but only the selected entry counts.
+    // Its field can be typed into, but only an entry selected from the list counts: the field
+    // neither completes typed text to an entry nor selects one that the text matches.
     resolutionList_->setEditable(true);
     resolutionList_->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box acts on its field's signals (return, editing finished), so the field sends
+    // none; choosing from the list sets the field's text directly.
+    resolutionList_->setCompleter(nullptr);
+    resolutionList_->lineEdit()->blockSignals(true);
     Place(resolutionList_, du, 103, 132, 135, 43);
 
     fullscreen_ = new QRadioButton("Fullscreen", this);
@@ -170,7 +177,12 @@ bool CLauncherDlg::OnInitDialog() {
     FillDeviceList();
     FillResolutionList();
 
-    SetFileName(profile_.GetString(kFiles, "Load", ""));
+    // Before any file was started (a first start), the field offers the run directory's sample,
+    // so that Start works straight away.
+    QString file = profile_.GetString(kFiles, "Load", "");
+    if (file.isEmpty() && QFileInfo(kSampleMolecule).isFile())
+        file = QFileInfo(kSampleMolecule).absoluteFilePath();
+    SetFileName(file);
 
     settings_ = std::make_unique<ProgramSettings>();
     return true;
@@ -275,6 +287,11 @@ void CLauncherDlg::OnLoad() {
 void CLauncherDlg::OnInfo() {
     PdbFileName = QFile::encodeName(fileName).toStdString();
     CPdbInfoDlg dialog(this);
+    if (!dialog.Failure().empty()) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error",
+                       QString::fromLocal8Bit(dialog.Failure()));
+        return;
+    }
     dialog.exec();
 }
 
