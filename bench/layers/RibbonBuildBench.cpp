@@ -26,7 +26,8 @@ void MakeMolecule(CMolecule& m, Records records) {
         AtomRecord& a = m.atoms[static_cast<size_t>(i)];
         a.serial = i;
         const float turn = 1.745f * static_cast<float>(i);  // 100 degrees a residue
-        a.position = Vec3{2.3f * std::cos(turn), 2.3f * std::sin(turn), 1.5f * static_cast<float>(i)};
+        a.position =
+            Vec3{2.3f * std::cos(turn), 2.3f * std::sin(turn), 1.5f * static_cast<float>(i)};
         m.cAlphas.push_back(CAlphaRecord{i, i, 0, 0});
     }
     m.slotCount = kResidues + 1;
