@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -326,6 +327,28 @@ TEST_F(LauncherEndToEnd, AFirstStartFliesTheSampleMolecule) {
     const QString view = ViewWindow();
     ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
     EXPECT_EQ(Profile("Files/Load"), QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"));
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(Quit(), 0);
+}
+
+// "Open with" on a Latin-1 "café.pdb": the name reaches the program as bytes that are not UTF-8,
+// and Start flies the file.
+TEST_F(LauncherEndToEnd, AFileNamedInLatin1Flies) {
+    const QByteArray folder = QFile::encodeName(config_.path());
+    const QByteArray file = folder + "/caf\xE9.pdb";
+    ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"),
+                            config_.filePath("sample.pdb")));
+    ASSERT_EQ(std::rename(QFile::encodeName(config_.filePath("sample.pdb")).constData(),
+                          file.constData()),
+              0);
+    // QProcess passes its arguments as UTF-8; the shell puts the byte E9 together itself.
+    Start({"-c", "exec \"$0\" \"$1/caf$(printf '\\351').pdb\"", TESSALINE_EXE,
+           QString::fromLatin1(folder)},
+          "/bin/sh");
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
     ASSERT_TRUE(EscapeBackToTheLauncher(view));
     EXPECT_EQ(Quit(), 0);
 }
