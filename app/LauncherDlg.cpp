@@ -23,11 +23,14 @@
 #include "app/AppProfile.h"
 #include "app/ConfigDlg.h"
 #include "app/DialogUnits.h"
+#include "app/FetchProgressDlg.h"
+#include "app/FileDrop.h"
 #include "app/MailStatic.h"
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
 #include "app/ProgramSettings.h"
+#include "app/RecentFiles.h"
 #include "app/RunPreparation.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
@@ -117,10 +120,22 @@ void CLauncherDlg::BuildControls() {
     window_->setObjectName("windowButton");
     Place(window_, du, 156, 156, 42, 10);
 
-    fileField_ = new QLineEdit(this);
+    fileField_ = new QComboBox(this);
     fileField_->setObjectName("fileField");
-    fileField_->setReadOnly(true);
-    Place(fileField_, du, 14, 188, 145, 14);
+    fileField_->setEditable(true);
+    fileField_->setInsertPolicy(QComboBox::NoInsert);
+    fileField_->setMaxVisibleItems(kRecentFileCount);
+    // Long paths are shown from their start, the file's name at the end of the drop-down.
+    fileField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The text field's own place and height, beside the Load and Info buttons, rather than a
+    // drop-down list's template height.
+    fileField_->setGeometry(du.Rect(14, 188, 145, 14));
+    connect(fileField_, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { fileName = text; });
+    // A file dragged from the file manager onto the launcher, or onto its field, takes the field.
+    auto* drops = new FileDropFilter([this](const QString& file) { SetFileName(file); }, this);
+    drops->Watch(this);
+    drops->Watch(fileField_->lineEdit());
     QPushButton* load = Button("Load", "loadButton", this);
     Place(load, du, 164, 188, 36, 14);
     QPushButton* info = Button("Info", "infoButton", this);
@@ -170,6 +185,7 @@ bool CLauncherDlg::OnInitDialog() {
     FillDeviceList();
     FillResolutionList();
 
+    FillRecentFiles();
     SetFileName(profile_.GetString(kFiles, "Load", ""));
 
     settings_ = std::make_unique<ProgramSettings>();
@@ -178,8 +194,33 @@ bool CLauncherDlg::OnInitDialog() {
 
 void CLauncherDlg::SetFileName(const QString& name) {
     fileName = name;
-    fileField_->setText(fileName);
-    fileField_->setCursorPosition(0);
+    fileField_->setEditText(fileName);
+    fileField_->lineEdit()->setCursorPosition(0);
+}
+
+void CLauncherDlg::FillRecentFiles() {
+    const QSignalBlocker quiet(fileField_);
+    fileField_->clear();
+    fileField_->addItems(ReadRecentFiles(profile_));
+    fileField_->setCurrentIndex(-1);
+    fileField_->setEditText(fileName);
+    fileField_->lineEdit()->setCursorPosition(0);
+}
+
+void CLauncherDlg::RememberFile(const QString& file) {
+    WriteRecentFiles(profile_, WithRecentFile(ReadRecentFiles(profile_), file));
+    FillRecentFiles();
+}
+
+QString CLauncherDlg::FieldFile() {
+    const QString file = FileForFieldText(this, profile_, fileName);
+    if (!file.isNull() && file != fileName)
+        SetFileName(file);
+    return file;
+}
+
+void CLauncherDlg::OpenFieldEntry() {
+    FieldFile();
 }
 
 void CLauncherDlg::FillDriverList() {
@@ -255,11 +296,17 @@ void CLauncherDlg::OnDeviceChanged() {
 
 void CLauncherDlg::OnLoad() {
     const QString d = QDir::currentPath() + "/PDB/*.*";
-    const QString initial = profile_.GetString(kFiles, "Load", d);
+    // The dialog opens where the last file opened lies.
+    const QStringList recent = ReadRecentFiles(profile_);
+    const QString initial =
+        recent.isEmpty() ? profile_.GetString(kFiles, "Load", d) : recent.front();
     QFileDialog dialog(this, "Open");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({"PDB Data Files (*.pdb *.ent)", "All Files (*)"});
+    dialog.setNameFilters(
+        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz "
+         "*.cif.gz *.mmcif.gz)",
+         "All Files (*)"});
     // A wildcard name only chooses the folder to start in.
     const QFileInfo start(initial);
     dialog.setDirectory(start.absolutePath());
@@ -273,7 +320,12 @@ void CLauncherDlg::OnLoad() {
 }
 
 void CLauncherDlg::OnInfo() {
-    PdbFileName = QFile::encodeName(fileName).toStdString();
+    const QString file = FieldFile();
+    if (file.isNull())
+        return;
+    if (QFileInfo(file).isFile())
+        RememberFile(QFileInfo(file).absoluteFilePath());
+    PdbFileName = QFile::encodeName(file).toStdString();
     CPdbInfoDlg dialog(this);
     dialog.exec();
 }
@@ -288,6 +340,9 @@ void CLauncherDlg::OnConfig() {
 }
 
 void CLauncherDlg::OnStart() {
+    // An entry code is fetched first; a failed or cancelled fetch starts nothing.
+    if (FieldFile().isNull())
+        return;
     RunChoice choice;
     choice.file = QFile::encodeName(fileName).toStdString();
     choice.windowed = window_->isChecked();
@@ -313,6 +368,7 @@ void CLauncherDlg::OnStart() {
 
     // An unwritable profile does not stop the run.
     profile_.WriteString(kFiles, "Load", fileName);
+    RememberFile(fileName);
     profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
     profile_.WriteInt(kOptions, "Display Driver", choice.driver);

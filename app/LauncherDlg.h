@@ -16,7 +16,6 @@ class IGraphicsSystem;
 class ProgramSettings;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 class CLauncherDlg : public QDialog {
@@ -29,6 +28,9 @@ public:
     void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
     // The file field's file, as a file named on the command line sets it.
     void SetFileName(const QString& fileName);
+    // When the field holds an entry code: its cache file, fetched first when needed, takes the
+    // field (what "tessaline CODE" does at once).
+    void OpenFieldEntry();
     QString FileName() const { return fileName; }
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
@@ -56,6 +58,12 @@ protected:
 private:
     bool OnInitDialog();
     void BuildControls();
+    // The field's file to open: an entry code becomes its cache file (fetched when needed) and
+    // takes the field. Null when the fetch failed (said already) or was cancelled.
+    QString FieldFile();
+    // A file that was opened goes first in the recent-file list and the field's drop-down.
+    void RememberFile(const QString& file);
+    void FillRecentFiles();
 
     IGraphicsSystem& graphics_;
     AppProfile& profile_;
@@ -74,7 +82,8 @@ private:
     QComboBox* resolutionList_ = nullptr;
     QRadioButton* fullscreen_ = nullptr;
     QRadioButton* window_ = nullptr;
-    QLineEdit* fileField_ = nullptr;
+    // Editable, for a path or an entry code; its drop-down holds the recent files.
+    QComboBox* fileField_ = nullptr;
 };
 
 extern CLauncherDlg* theLauncher;

@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/AboutDlg.h"
 #include "app/AppArt.h"
@@ -40,6 +41,10 @@ bool CViewerApp::InitInstance(const std::string& fileName) {
     }
     theLauncher->setWindowIcon(AppIcon());
     theLauncher->show();
+    // An entry code given on the command line is fetched once the launcher shows, with its
+    // progress dialog over it.
+    if (!fileName.empty())
+        QTimer::singleShot(0, theLauncher, &CLauncherDlg::OpenFieldEntry);
     return true;
 }
 
