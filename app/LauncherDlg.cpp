@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/AppArt.h"
@@ -25,6 +26,7 @@
 #include "app/DialogUnits.h"
 #include "app/FetchProgressDlg.h"
 #include "app/FileDrop.h"
+#include "app/FileNameBytes.h"
 #include "app/MailStatic.h"
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
@@ -32,6 +34,7 @@
 #include "app/ProgramSettings.h"
 #include "app/RecentFiles.h"
 #include "app/RunPreparation.h"
+#include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
 
@@ -41,6 +44,8 @@ namespace {
 
 const QString kOptions = "Options";
 const QString kFiles = "Files";
+// The sample molecule of the run directory, offered on a first start.
+const QString kSampleMolecule = "PDB/1tii.pdb";
 
 // An index from the profile, or 0 when it names no entry of a list of count entries.
 int ClampedIndex(int stored, int count) {
@@ -108,9 +113,14 @@ void CLauncherDlg::BuildControls() {
     PlaceLabelBefore(new QLabel("Select Display Resolution", this), du, 15, 134, 81, 8);
     resolutionList_ = new QComboBox(this);
     resolutionList_->setObjectName("resolutionList");
-    // Its field can be typed into, but only the selected entry counts.
+    // Its field can be typed into, but only an entry selected from the list counts: the field
+    // neither completes typed text to an entry nor selects one that the text matches.
     resolutionList_->setEditable(true);
     resolutionList_->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box acts on its field's signals (return, editing finished), so the field sends
+    // none; choosing from the list sets the field's text directly.
+    resolutionList_->setCompleter(nullptr);
+    resolutionList_->lineEdit()->blockSignals(true);
     Place(resolutionList_, du, 103, 132, 135, 43);
 
     fullscreen_ = new QRadioButton("Fullscreen", this);
@@ -130,8 +140,13 @@ void CLauncherDlg::BuildControls() {
     // The text field's own place and height, beside the Load and Info buttons, rather than a
     // drop-down list's template height.
     fileField_->setGeometry(du.Rect(14, 188, 145, 14));
+    // Typed text names the file it shows; an entry picked from the drop-down is its own bytes.
     connect(fileField_, &QComboBox::editTextChanged, this,
-            [this](const QString& text) { fileName = text; });
+            [this](const QString& text) { fileName = FileSystemBytes(text); });
+    connect(fileField_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && static_cast<size_t>(index) < recentFiles_.size())
+            SetFilePath(recentFiles_[static_cast<size_t>(index)]);
+    });
     // A file dragged from the file manager onto the launcher, or onto its field, takes the field.
     auto* drops = new FileDropFilter([this](const QString& file) { SetFileName(file); }, this);
     drops->Watch(this);
@@ -186,41 +201,59 @@ bool CLauncherDlg::OnInitDialog() {
     FillResolutionList();
 
     FillRecentFiles();
-    SetFileName(profile_.GetString(kFiles, "Load", ""));
+    // Before any file was started (a first start), the field offers the run directory's sample,
+    // so that Start works straight away.
+    std::string file = profile_.GetFilePath(kFiles, "Load");
+    if (file.empty() && QFileInfo(kSampleMolecule).isFile())
+        file = FileSystemBytes(QFileInfo(kSampleMolecule).absoluteFilePath());
+    SetFilePath(file);
 
     settings_ = std::make_unique<ProgramSettings>();
     return true;
 }
 
 void CLauncherDlg::SetFileName(const QString& name) {
-    fileName = name;
-    fileField_->setEditText(fileName);
+    SetFilePath(FileSystemBytes(name));
+}
+
+void CLauncherDlg::SetFilePath(const std::string& bytes) {
+    // Quiet, so the shown text does not stand in for bytes it cannot carry.
+    const QSignalBlocker quiet(fileField_);
+    fileName = bytes;
+    fileField_->setEditText(ShownName(fileName));
     fileField_->lineEdit()->setCursorPosition(0);
 }
 
 void CLauncherDlg::FillRecentFiles() {
     const QSignalBlocker quiet(fileField_);
+    recentFiles_ = ReadRecentFiles(profile_);
     fileField_->clear();
-    fileField_->addItems(ReadRecentFiles(profile_));
+    for (const std::string& file : recentFiles_) fileField_->addItem(ShownName(file));
     fileField_->setCurrentIndex(-1);
-    fileField_->setEditText(fileName);
+    fileField_->setEditText(ShownName(fileName));
     fileField_->lineEdit()->setCursorPosition(0);
 }
 
-void CLauncherDlg::RememberFile(const QString& file) {
+void CLauncherDlg::RememberFile(const std::string& file) {
     WriteRecentFiles(profile_, WithRecentFile(ReadRecentFiles(profile_), file));
     FillRecentFiles();
 }
 
-QString CLauncherDlg::FieldFile() {
-    const QString file = FileForFieldText(this, profile_, fileName);
-    if (!file.isNull() && file != fileName)
-        SetFileName(file);
-    return file;
+bool CLauncherDlg::ResolveFieldEntry() {
+    std::string file;
+    if (!FileForFieldText(this, profile_, fileName, &file))
+        return false;
+    if (file != fileName)
+        SetFilePath(file);
+    return true;
 }
 
 void CLauncherDlg::OpenFieldEntry() {
-    FieldFile();
+    ResolveFieldEntry();
+}
+
+QString CLauncherDlg::FileName() const {
+    return ShownName(fileName);
 }
 
 void CLauncherDlg::FillDriverList() {
@@ -297,11 +330,13 @@ void CLauncherDlg::OnDeviceChanged() {
 void CLauncherDlg::OnLoad() {
     const QString d = QDir::currentPath() + "/PDB/*.*";
     // The dialog opens where the last file opened lies.
-    const QStringList recent = ReadRecentFiles(profile_);
+    const RecentFileList recent = ReadRecentFiles(profile_);
     const QString initial =
-        recent.isEmpty() ? profile_.GetString(kFiles, "Load", d) : recent.front();
+        recent.empty() ? profile_.GetString(kFiles, "Load", d) : ShownName(recent.front());
     QFileDialog dialog(this, "Open");
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's dialog would refuse a name that is not UTF-8 as missing, since it looks for the name
+    // it shows: it accepts any name, and the chosen file is looked up by its bytes here.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(
         {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz "
@@ -316,17 +351,27 @@ void CLauncherDlg::OnLoad() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    SetFileName(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+    const std::string chosen =
+        FileSystemBytes(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+    const std::string problem = MoleculeFileProblem(chosen);
+    if (problem == ErrnoText(ENOENT)) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error",
+                       ShownName("Couldn't open " + chosen + "\n" + problem));
+        return;
+    }
+    SetFilePath(chosen);
 }
 
 void CLauncherDlg::OnInfo() {
-    const QString file = FieldFile();
-    if (file.isNull())
+    if (!ResolveFieldEntry())
         return;
-    if (QFileInfo(file).isFile())
-        RememberFile(QFileInfo(file).absoluteFilePath());
-    PdbFileName = QFile::encodeName(file).toStdString();
+    PdbFileName = fileName;
     CPdbInfoDlg dialog(this);
+    if (!dialog.Failure().empty()) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error", ShownName(dialog.Failure()));
+        return;
+    }
+    RememberFile(fileName);
     dialog.exec();
 }
 
@@ -341,10 +386,10 @@ void CLauncherDlg::OnConfig() {
 
 void CLauncherDlg::OnStart() {
     // An entry code is fetched first; a failed or cancelled fetch starts nothing.
-    if (FieldFile().isNull())
+    if (!ResolveFieldEntry())
         return;
     RunChoice choice;
-    choice.file = QFile::encodeName(fileName).toStdString();
+    choice.file = fileName;
     choice.windowed = window_->isChecked();
     choice.driver = driverList_->currentIndex();
     choice.device = deviceList_->currentIndex();
@@ -362,12 +407,12 @@ void CLauncherDlg::OnStart() {
     const RunPreparation prepared = PrepareRun(choice);
     if (!prepared.ready) {
         ShowMessageBox(this, QMessageBox::Warning, QString::fromStdString(prepared.caption),
-                       QString::fromLocal8Bit(prepared.text));
+                       ShownName(prepared.text));
         return;
     }
 
     // An unwritable profile does not stop the run.
-    profile_.WriteString(kFiles, "Load", fileName);
+    profile_.WriteFilePath(kFiles, "Load", fileName);
     RememberFile(fileName);
     profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);

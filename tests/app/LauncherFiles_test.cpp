@@ -162,7 +162,7 @@ TEST_F(LauncherFiles, AFileThatDoesNotOpenIsNotRemembered) {
     EXPECT_EQ(boxes.count, 1);
     EXPECT_EQ(runs_, 0);
     EXPECT_TRUE(DropDown().isEmpty());
-    EXPECT_TRUE(ReadRecentFiles(*profile_).isEmpty());
+    EXPECT_TRUE(ReadRecentFiles(*profile_).empty());
 }
 
 TEST_F(LauncherFiles, TheFileDialogOpensInTheLastFilesFolderWithTheStructureFilters) {
@@ -182,8 +182,8 @@ TEST_F(LauncherFiles, TheFileDialogOpensInTheLastFilesFolderWithTheStructureFilt
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(startDir, work_.filePath("deep/folder"));
     ASSERT_FALSE(filters.isEmpty());
-    for (const char* pattern : {"*.pdb", "*.ent", "*.cif", "*.mmcif", "*.pdb.gz", "*.ent.gz",
-                                "*.cif.gz", "*.mmcif.gz"})
+    for (const char* pattern :
+         {"*.pdb", "*.ent", "*.cif", "*.mmcif", "*.pdb.gz", "*.ent.gz", "*.cif.gz", "*.mmcif.gz"})
         EXPECT_TRUE(filters.front().split(QRegularExpression("[ ()]")).contains(pattern))
             << pattern << " in " << filters.front().toStdString();
 }
@@ -203,8 +203,8 @@ bool Drop(QWidget* target, QMimeData* data) {
 TEST_F(LauncherFiles, ADroppedFileTakesTheField) {
     const QString file = Molecule("dropped.cif.gz");
     Open();
-    for (QWidget* target : {static_cast<QWidget*>(launcher_.get()),
-                            static_cast<QWidget*>(Field()->lineEdit())}) {
+    for (QWidget* target :
+         {static_cast<QWidget*>(launcher_.get()), static_cast<QWidget*>(Field()->lineEdit())}) {
         launcher_->SetFileName("");
         QMimeData data;
         data.setUrls({QUrl("https://example.org/x.pdb"), QUrl::fromLocalFile(file)});
