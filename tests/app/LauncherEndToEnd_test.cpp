@@ -399,10 +399,13 @@ TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATyped
 
     Start({"1tii"});
     EXPECT_FALSE(VisibleWindow("Fetching 1TII").isEmpty()) << "no progress dialog";
+    // Until the entry is in the cache and the dialog has gone (a search can miss a window while
+    // another program's window goes, so its absence alone is not the end).
+    const QString cached = config_.filePath("cache/tessaline/1tii.pdb");
     QElapsedTimer wait;
     wait.start();
-    while (IsVisible("Fetching 1TII") && wait.elapsed() < kWaitMs) QThread::msleep(100);
-    const QString cached = config_.filePath("cache/tessaline/1tii.pdb");
+    while ((!QFile::exists(cached) || IsVisible("Fetching 1TII")) && wait.elapsed() < kWaitMs)
+        QThread::msleep(100);
     ASSERT_TRUE(QFile::exists(cached)) << Err().toStdString();
     Click(156, 156, 42, 10);  // Window
     ClickStart();
