@@ -42,6 +42,10 @@ bool CViewerApp::InitInstance(const std::string& fileName) {
     }
     theLauncher->setWindowIcon(AppIcon());
     theLauncher->show();
+    // An entry code given on the command line is fetched once the launcher shows, with its
+    // progress dialog over it.
+    if (!fileName.empty())
+        QTimer::singleShot(0, theLauncher, &CLauncherDlg::OpenFieldEntry);
     return true;
 }
 
