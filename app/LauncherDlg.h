@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/RunStarter.h"
 
@@ -16,7 +18,6 @@ class IGraphicsSystem;
 class ProgramSettings;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 class CLauncherDlg : public QDialog {
@@ -29,7 +30,15 @@ public:
     void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
     // The file field's file, as a file named on the command line sets it.
     void SetFileName(const QString& fileName);
-    QString FileName() const { return fileName; }
+    // The same with the file system's bytes (a name from the command line or the profile, which
+    // need not be UTF-8).
+    void SetFilePath(const std::string& bytes);
+    // The file field's file as shown, and as the file system's bytes.
+    QString FileName() const;
+    const std::string& FilePath() const { return fileName; }
+    // When the field holds an entry code: its cache file, fetched first when needed, takes the
+    // field (what "tessaline CODE" does at once).
+    void OpenFieldEntry();
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
 
@@ -56,6 +65,12 @@ protected:
 private:
     bool OnInitDialog();
     void BuildControls();
+    // An entry code in the field becomes its cache file (fetched when needed), which takes the
+    // field. False when the fetch failed (said already) or was cancelled.
+    bool ResolveFieldEntry();
+    // A file that was opened goes first in the recent-file list and the field's drop-down.
+    void RememberFile(const std::string& file);
+    void FillRecentFiles();
 
     IGraphicsSystem& graphics_;
     AppProfile& profile_;
@@ -66,7 +81,7 @@ private:
     // theSettings of the launcher's program: made at the launcher's initialisation, gone with
     // the launcher.
     std::unique_ptr<ProgramSettings> settings_;
-    QString fileName;
+    std::string fileName;  // the file system's bytes
 
     QLabel* picture_ = nullptr;
     QComboBox* driverList_ = nullptr;
@@ -74,7 +89,9 @@ private:
     QComboBox* resolutionList_ = nullptr;
     QRadioButton* fullscreen_ = nullptr;
     QRadioButton* window_ = nullptr;
-    QLineEdit* fileField_ = nullptr;
+    // Editable, for a path or an entry code; its drop-down holds the recent files.
+    QComboBox* fileField_ = nullptr;
+    std::vector<std::string> recentFiles_;  // the drop-down's entries as the file system's bytes
 };
 
 extern CLauncherDlg* theLauncher;

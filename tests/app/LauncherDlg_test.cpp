@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/AppProfile.h"
@@ -130,7 +131,7 @@ TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartAsksForAFile) {
     EXPECT_EQ(Entries(Resolutions()), QStringList({"640 x 480 x 16", "640 x 480 x 32",
                                                    "800 x 600 x 16", "800 x 600 x 32"}));
     EXPECT_EQ(Resolutions()->currentIndex(), 0);
-    EXPECT_EQ(Control<QLineEdit>("fileField")->text(), "");
+    EXPECT_EQ(Control<QComboBox>("fileField")->currentText(), "");
     ASSERT_NE(theSettings, nullptr);
     EXPECT_TRUE(QFile::exists(work_.filePath("Engine.ini")));
 
@@ -233,6 +234,37 @@ TEST_F(Launcher, TypedResolutionTextIsNotUsed) {
     QTest::keyClicks(field, "800 x 600 x 32");
     field->clearFocus();
     EXPECT_EQ(Resolutions()->currentIndex(), 0);
+}
+
+// A name that is not UTF-8 (Latin-1 "café.pdb") is carried as the file system's bytes: from the
+// command line, from the file dialog (which shows it with U+FFFD), and through the profile.
+TEST_F(Launcher, ANameThatIsNotUtf8IsKeptAsTheFileSystemsBytes) {
+    const std::string latin1 = QFile::encodeName(work_.path()).toStdString() + "/caf\xE9.pdb";
+    ASSERT_EQ(std::rename(QFile::encodeName(SampleFile()).constData(), latin1.c_str()), 0);
+    Open();
+    launcher_->SetFilePath(latin1);
+    launcher_->OnStart();
+    ASSERT_EQ(runs_, 1);
+    EXPECT_EQ(PdbFileName, latin1);
+
+    // The next program start reads the same bytes back from the profile.
+    Open();
+    EXPECT_EQ(launcher_->FilePath(), latin1);
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 2);
+
+    // Chosen in the file dialog by the name it shows.
+    launcher_->SetFilePath("");
+    ModalAnswer answer([&](QDialog* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("fileNameEdit")
+            ->setText(QFile::decodeName(QByteArray::fromStdString(latin1)));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    launcher_->OnLoad();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(launcher_->FilePath(), latin1);
 }
 
 TEST_F(Launcher, StoredDriverOutsideTheListSelectsTheFirst) {
@@ -397,7 +429,7 @@ TEST_F(Launcher, LoadTakesTheChosenFileWithoutStoringIt) {
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(startDir, QDir(work_.filePath("PDB")).absolutePath());
     EXPECT_EQ(launcher_->FileName(), file);
-    EXPECT_EQ(Control<QLineEdit>("fileField")->text(), file);
+    EXPECT_EQ(Control<QComboBox>("fileField")->currentText(), file);
     EXPECT_EQ(Stored("Files", "Load"), "<absent>");
 
     // Cancel keeps the file.
@@ -443,7 +475,7 @@ TEST_F(Launcher, ControlsStandAtTheirTemplatePlacesInAnyFont) {
         EXPECT_EQ(launcher_->size(), du.Rect(0, 0, 255, 234).size());
         EXPECT_EQ(Control<QPushButton>("startButton")->geometry(), du.Rect(7, 213, 50, 14));
         EXPECT_EQ(Control<QPushButton>("quitButton")->geometry(), du.Rect(198, 213, 50, 14));
-        EXPECT_EQ(Control<QLineEdit>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
+        EXPECT_EQ(Control<QComboBox>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
         EXPECT_EQ(Window()->geometry(), du.Rect(156, 156, 42, 10));
         EXPECT_EQ(Drivers()->geometry().topLeft(), du.Rect(103, 94, 135, 53).topLeft());
         EXPECT_EQ(Drivers()->width(), du.X(135));

@@ -16,10 +16,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/DialogUnits.h"
+#include "tests/app/LocalHttpServer.h"
 
 namespace {
 
@@ -330,6 +332,28 @@ TEST_F(LauncherEndToEnd, AFirstStartFliesTheSampleMolecule) {
     EXPECT_EQ(Quit(), 0);
 }
 
+// "Open with" on a Latin-1 "café.pdb": the name reaches the program as bytes that are not UTF-8,
+// and Start flies the file.
+TEST_F(LauncherEndToEnd, AFileNamedInLatin1Flies) {
+    const QByteArray folder = QFile::encodeName(config_.path());
+    const QByteArray file = folder + "/caf\xE9.pdb";
+    ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"),
+                            config_.filePath("sample.pdb")));
+    ASSERT_EQ(std::rename(QFile::encodeName(config_.filePath("sample.pdb")).constData(),
+                          file.constData()),
+              0);
+    // QProcess passes its arguments as UTF-8; the shell puts the byte E9 together itself.
+    Start({"-c", "exec \"$0\" \"$1/caf$(printf '\\351').pdb\"", TESSALINE_EXE,
+           QString::fromLatin1(folder)},
+          "/bin/sh");
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(Quit(), 0);
+}
+
 TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage) {
     // A copy of the run directory without Resources.dat.
     const QDir source(TESSALINE_RUN_DIR);
@@ -354,6 +378,54 @@ TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage)
     EXPECT_EQ(Quit(), 0);
     const QString err = Err();
     EXPECT_EQ(err.count("tessaline: ERROR: Couldn't open Resources.dat\n"), 2) << err.toStdString();
+}
+
+TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATypedOneToo) {
+    QFile sample(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const std::string entry = sample.readAll().toStdString();
+    e2e::LocalHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    // Slow enough for the progress dialog to be seen.
+    e2e::LocalHttpServer::Answer slow{200, entry};
+    slow.pieceBytes = entry.size() / 20 + 1;
+    slow.pauseMs = 150;
+    server.Serve("/1tii.pdb", slow);
+    server.Serve("/2abc.pdb", e2e::LocalHttpServer::Answer{200, entry});
+    QProcessEnvironment env = program_.processEnvironment();
+    env.insert("TESSALINE_FETCH_URL", QString::fromStdString(server.Address("/{code}.pdb")));
+    env.insert("XDG_CACHE_HOME", config_.filePath("cache"));
+    program_.setProcessEnvironment(env);
+
+    Start({"1tii"});
+    EXPECT_FALSE(VisibleWindow("Fetching 1TII").isEmpty()) << "no progress dialog";
+    // Until the entry is in the cache and the dialog has gone (a search can miss a window while
+    // another program's window goes, so its absence alone is not the end).
+    const QString cached = config_.filePath("cache/tessaline/1tii.pdb");
+    QElapsedTimer wait;
+    wait.start();
+    while ((!QFile::exists(cached) || IsVisible("Fetching 1TII")) && wait.elapsed() < kWaitMs)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(cached)) << Err().toStdString();
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view of the fetched entry: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), cached);
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+
+    // A code typed into the field over the file's path.
+    Click(14, 188, 120, 14);
+    Keys(launcher_, {"ctrl+a", "BackSpace", "2", "a", "b", "c"});
+    ClickStart();
+    view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view of the typed code: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), config_.filePath("cache/tessaline/2abc.pdb"));
+    EXPECT_EQ(Profile("Recent File List/File2"), cached);
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(server.Requests("/1tii.pdb"), 1);
+    EXPECT_EQ(server.Requests("/2abc.pdb"), 1);
+    EXPECT_EQ(Quit(), 0);
 }
 
 TEST_F(LauncherEndToEnd, TheLaunchersCloseBoxEndsTheProgram) {
