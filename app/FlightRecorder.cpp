@@ -40,8 +40,8 @@ FlightRecorder::FlightRecorder(std::string path, const FlightHeader& header)
         return;
     }
     // Beside the target, so the rename stays on one file system.
-    temporary_ = (target.parent_path() / ("." + target.filename().string() + ".recording-" +
-                                          std::to_string(getpid())))
+    temporary_ = (target.parent_path() /
+                  ("." + target.filename().string() + ".recording-" + std::to_string(getpid())))
                      .string();
     out_.open(temporary_, std::ios::binary | std::ios::trunc);
     if (!out_) {

@@ -44,9 +44,8 @@ bool KeyListSource::Read(Each each) {
 KeyListSource::Check KeyListSource::CheckList() {
     ticks_ = 0;
     int64_t ticks = 0;
-    const bool ok = Read([&ticks](const KeyListItem& item) {
-        ticks += item.ticks + (item.release ? 1 : 0);
-    });
+    const bool ok =
+        Read([&ticks](const KeyListItem& item) { ticks += item.ticks + (item.release ? 1 : 0); });
     if (!ok)
         return unreadable_ ? Check::kUnreadable : Check::kBadList;
     ticks_ = ticks;

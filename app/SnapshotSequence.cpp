@@ -28,7 +28,8 @@ int PictureSequence::DefaultWriters() {
 }
 
 PictureSequence::PictureSequence(std::string out, int writers)
-    : out_(std::move(out)), capacity_(kQueuedPerWriter * static_cast<size_t>(std::max(writers, 1))) {
+    : out_(std::move(out)),
+      capacity_(kQueuedPerWriter * static_cast<size_t>(std::max(writers, 1))) {
     for (int i = 0; i < std::max(writers, 1); ++i)
         writers_.emplace_back(&PictureSequence::Writer, this);
 }

@@ -162,8 +162,8 @@ TEST_F(ScriptedReplay, EveryKTicksAPictureThenTheLast) {
     std::vector<std::string> names;
     for (const fs::path& p : PngsIn(dir_.Path())) names.push_back(p.filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"shot-000001.png", "shot-000002.png",
-                                               "shot-000003.png"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"shot-000001.png", "shot-000002.png", "shot-000003.png"}));
     QImage first(QString::fromStdString(Out("shot-000001.png")));
     QImage last(QString::fromStdString(Out("shot-000003.png")));
     EXPECT_EQ(first.size(), QSize(160, 120));

@@ -91,9 +91,9 @@ void ExpectReplayed(const std::vector<TickInput>& flight) {
         const TickInput empty;
         const TickInput& want = i < flight.size() ? flight[i] : empty;
         const TickInput& got = i < replay.size() ? replay[i] : empty;
-        ASSERT_TRUE(SameTick(want, got)) << "tick " << i + 1 << ": wanted " << Shown(want)
-                                         << ", replayed " << Shown(got) << "\n"
-                                         << list;
+        ASSERT_TRUE(SameTick(want, got))
+            << "tick " << i + 1 << ": wanted " << Shown(want) << ", replayed " << Shown(got) << "\n"
+            << list;
     }
 }
 
@@ -136,8 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
         FlightCase{"NoEmptyTickBetween", {T({0x19}), T({0x2A}), T({0x19})}},
         FlightCase{"EndsWaiting", Cat({Repeat(T({0xC8}), 3), Repeat(T({}), 9)})},
         FlightCase{"TheStickAlone", {T({}, {300, -200, 0}), T({}, {301, -200, 0}), T({})}},
-        FlightCase{"TheStickWithKeys",
-                   {T({0x2A}, {0, 0, 1}), T({0x2A}, {0, 0, 3}), T({0x2A}), T({}, {-1000, 1000, 2})}},
+        FlightCase{
+            "TheStickWithKeys",
+            {T({0x2A}, {0, 0, 1}), T({0x2A}, {0, 0, 3}), T({0x2A}), T({}, {-1000, 1000, 2})}},
         FlightCase{"EscapeLast", {T({0xC8}), T({0x01})}},
         // A hold longer than one item may ask for goes on in the next.
         FlightCase{"LongerThanAnItem", Cat({Repeat(T({0x2A}), kMaxKeyListTicks + 5), {T({})}})}),
@@ -196,9 +197,10 @@ TEST(FlightHeaderLine, TheSettingsChecksumFollowsTheFilesBytes) {
 
 TEST(FlightFile, AFaultInTheFileNamesTheFileTheLineAndTheColumn) {
     TempDir dir;
-    const std::string file = dir.Write("f.flight", "# Tessaline flight of \"1tii.pdb\", window "
-                                                   "800x600, settings 00000001\nP:\nLSHIFT*2,\n"
-                                                   "UP+LEFT*x\n");
+    const std::string file = dir.Write("f.flight",
+                                       "# Tessaline flight of \"1tii.pdb\", window "
+                                       "800x600, settings 00000001\nP:\nLSHIFT*2,\n"
+                                       "UP+LEFT*x\n");
     KeyListSource source("", file, Lookup);
     EXPECT_EQ(source.CheckList(), KeyListSource::Check::kBadList);
     EXPECT_EQ(source.Error(), file + ": line 4, column 9: a tick count from 1 to 1000000");
