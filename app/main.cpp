@@ -10,6 +10,7 @@
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
 #include "app/ViewerApp.h"
+#include "platform/qt/RasterThreads.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::string Absolute(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ChooseRasterThreads();  // before any GL context exists
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command = CommandLine::Parse(args);
     if (command.action == CommandLine::Action::kUsage) {

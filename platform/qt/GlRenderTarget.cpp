@@ -87,9 +87,32 @@ bool GlRenderTarget::BuildFramebuffer() {
     return complete_;
 }
 
+bool GlRenderTarget::WindowTakesFrame() {
+    auto* window = dynamic_cast<QtPlatformWindow*>(context_->Window());
+    if (!window || !window->IsExposedNow() || BitDepth() != 32)
+        return false;
+    const int w = window->FramebufferWidth(), h = window->FramebufferHeight();
+    if (w != static_cast<int>(Width()) || h != static_cast<int>(Height()) || w != presentedWidth_ ||
+        h != presentedHeight_) {
+        return false;
+    }
+    // Without a z-buffer the device tests no depth, so the window's own does not matter.
+    if (!depth_)
+        return true;
+    return !depth_->HasStencil() && context_->WindowDepthBits() >= depth_->DepthBits();
+}
+
 bool GlRenderTarget::Bind() {
     if (!context_->EnsureCurrent())
         return false;
+    if (!frameOpen_) {
+        frameOpen_ = true;
+        toWindow_ = WindowTakesFrame();
+    }
+    if (toWindow_) {
+        context_->BindFramebuffer(context_->DefaultFramebuffer());
+        return true;
+    }
     if (framebufferStale_ || framebufferGeneration_ != context_->Generation() || !framebuffer_) {
         return BuildFramebuffer();
     }
@@ -104,7 +127,7 @@ bool GlRenderTarget::ReadBack() {
     GlFunctions* gl = context_->Gl();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, Pitch() / static_cast<int32_t>(BytesPerPixel()));
-    gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl->glReadBuffer(toWindow_ ? GL_BACK : GL_COLOR_ATTACHMENT0);
     const auto w = static_cast<GLsizei>(Width()), h = static_cast<GLsizei>(Height());
     if (BitDepth() == 16) {
         gl->glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, Pixels());
@@ -117,6 +140,17 @@ bool GlRenderTarget::ReadBack() {
         }
     }
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (toWindow_) {
+        // The window's rows run bottom-up.
+        std::vector<uint8_t> swap(static_cast<size_t>(Pitch()));
+        for (DWORD top = 0, bottom = Height() - 1; top < bottom; ++top, --bottom) {
+            uint8_t* a = Pixels() + static_cast<size_t>(top) * Pitch();
+            uint8_t* b = Pixels() + static_cast<size_t>(bottom) * Pitch();
+            std::copy(a, a + Pitch(), swap.data());
+            std::copy(b, b + Pitch(), a);
+            std::copy(swap.data(), swap.data() + Pitch(), b);
+        }
+    }
     return true;
 }
 
@@ -124,8 +158,15 @@ HRESULT GlRenderTarget::PresentTo(const RECT& source, const RECT& dest) {
     if (IsLost() != DD_OK)
         return DDERR_SURFACELOST;
     context_->FlushPending();
+    if (!frameOpen_) {
+        // Nothing was drawn since the last present: the framebuffer object still holds the
+        // last picture drawn there.
+        frameOpen_ = true;
+        toWindow_ = false;
+    }
     if (!Bind())
         return context_->IsLost() ? DDERR_SURFACELOST : DDERR_GENERIC;
+    frameOpen_ = false;  // the next draw starts the next frame
     auto* window = dynamic_cast<QtPlatformWindow*>(context_->Window());
     if (!window || !window->IsExposedNow())
         return DD_OK;  // nowhere to show it
@@ -133,8 +174,38 @@ HRESULT GlRenderTarget::PresentTo(const RECT& source, const RECT& dest) {
     // change is shown twice so that the second lands at the right size.
     const bool resized =
         context_->FollowWindowSize(window->FramebufferWidth(), window->FramebufferHeight());
+    presentedWidth_ = window->FramebufferWidth();
+    presentedHeight_ = window->FramebufferHeight();
+    if (toWindow_) {
+        const qreal ratio = window->devicePixelRatio();
+        auto scale = [ratio](int32_t v) { return static_cast<int>(v * ratio + 0.5); };
+        const RECT whole = Whole(*this);
+        const bool oneToOne = source.left == 0 && source.top == 0 && source.right == whole.right &&
+                              source.bottom == whole.bottom && scale(dest.left) == 0 &&
+                              scale(dest.top) == 0 && scale(dest.right) == whole.right &&
+                              scale(dest.bottom) == whole.bottom;
+        if (oneToOne && !resized) {
+            context_->SwapBuffers();
+            return DD_OK;
+        }
+        MoveFrameOffWindow();
+    }
     for (int pass = resized ? 2 : 1; pass > 0; --pass) BlitToWindow(*window, source, dest);
     return DD_OK;
+}
+
+void GlRenderTarget::MoveFrameOffWindow() {
+    toWindow_ = false;
+    if (!Bind())
+        return;
+    GlFunctions* gl = context_->Gl();
+    const auto w = static_cast<GLint>(Width()), h = static_cast<GLint>(Height());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->DefaultFramebuffer());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    context_->ForgetBoundFramebuffer();
+    context_->BindFramebuffer(framebuffer_);
 }
 
 void GlRenderTarget::BlitToWindow(QtPlatformWindow& window, const RECT& source, const RECT& dest) {
@@ -149,6 +220,7 @@ void GlRenderTarget::BlitToWindow(QtPlatformWindow& window, const RECT& source, 
     gl->glBlitFramebuffer(source.left, source.top, source.right, source.bottom, scale(dest.left),
                           windowHeight - scale(dest.top), scale(dest.right),
                           windowHeight - scale(dest.bottom), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_->ForgetBoundFramebuffer();
     context_->BindFramebuffer(context_->DefaultFramebuffer());
     context_->SwapBuffers();
 }
@@ -257,7 +329,11 @@ void GlRenderTarget::FlushDraws() {
     gl->glDepthRange(0.0, 1.0);
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
-    gl->glOrtho(0.0, w, 0.0, h, -1.0, 1.0);  // y grows with the row, as in the picture
+    // y grows with the row, as in the picture, whichever way the rows run.
+    if (toWindow_)
+        gl->glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    else
+        gl->glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
     gl->glDisableClientState(GL_NORMAL_ARRAY);
@@ -292,5 +368,7 @@ HRESULT GlRenderTarget::Restore() {
         return DDERR_GENERIC;
     sprites_.clear();
     framebufferStale_ = true;
+    frameOpen_ = false;
+    toWindow_ = false;
     return MemorySurface::Restore();
 }

@@ -24,6 +24,9 @@ public:
     // False when the context is lost or the framebuffer is incomplete.
     bool Bind();
     bool HasDepth() const { return depth_ != nullptr; }
+    // Whether the frame being drawn lands in the window's back buffer (rows bottom-up). Decided
+    // at the frame's first Bind, kept until it is presented.
+    bool RowsBottomUp() const { return toWindow_; }
     // Issues queued draws and copies the framebuffer into the CPU pixels (rows top-down).
     bool ReadBack();
     // Copies source (in this target's pixels) stretched onto dest (window pixels, y down) of
@@ -45,6 +48,10 @@ private:
     void FlushDraws() override;
     void SurfaceDestroyed(MemorySurface* surface) override;
     bool BuildFramebuffer();
+    bool WindowTakesFrame();
+    // Copies the window's back buffer, drawn this frame, into the framebuffer object, for a
+    // present that the window's own buffer cannot show as it is.
+    void MoveFrameOffWindow();
     void BlitToWindow(QtPlatformWindow& window, const RECT& source, const RECT& dest);
     void DeleteFramebuffer();
     // Queues source's srcRect drawn onto destRect (both clipped by the caller).
@@ -58,6 +65,10 @@ private:
     uint64_t framebufferGeneration_ = 0;
     bool framebufferStale_ = true;
     bool complete_ = false;
+    bool frameOpen_ = false;  // something of the current frame was bound for
+    bool toWindow_ = false;
+    int presentedWidth_ = -1;  // the window's framebuffer size at the last present
+    int presentedHeight_ = -1;
     // Sprites queued for one source texture: x, y, u, v per corner, four corners a quad.
     std::vector<float> sprites_;
     GlTextureSurface* spriteSource_ = nullptr;
