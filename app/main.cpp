@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/ExitCodes.h"
 #include "app/InfoCommand.h"
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         command.out = Absolute(command.out);
     }
     if (!EnterRunDirectory(std::cerr)) {
-        return kExitUnreadable;
+        return kExitFailed;
     }
     if (command.action == CommandLine::Action::kInfo) {
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,25 +31,26 @@ int Shell(const std::string& command) {
 class Install : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        char pattern[] = "/tmp/tessaline-install-XXXXXX";
-        root_ = new fs::path(mkdtemp(pattern));
+        dir_ = new TempDir("install");
+        root_ = new fs::path(dir_->Path());
         installed_ = Shell("'" CMAKE_COMMAND "' --install '" BUILD_DIR "' --prefix '" +
                            (*root_ / "prefix").string() + "' >'" +
                            (*root_ / "install.log").string() + "' 2>&1") == 0;
     }
     static void TearDownTestSuite() {
-        std::error_code ec;
-        fs::remove_all(*root_, ec);
         delete root_;
+        delete dir_;
     }
     void SetUp() override { ASSERT_TRUE(installed_) << Slurp(*root_ / "install.log"); }
 
     static fs::path Prefix() { return *root_ / "prefix"; }
 
+    static TempDir* dir_;
     static fs::path* root_;
     static bool installed_;
 };
 
+TempDir* Install::dir_ = nullptr;
 fs::path* Install::root_ = nullptr;
 bool Install::installed_ = false;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -65,18 +66,12 @@ protected:
     // The picture after the key list (a key without a meaning in the view when nothing is to
     // change), the same number of ticks in every run so that the spinning cube matches.
     static QImage Picture(const std::string& key) {
-        char pattern[] = "/tmp/tessaline-layers-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        if (!made)
-            return QImage();
-        const std::filesystem::path dir(made);
-        const std::string out = (dir / "shot.png").string();
-        ProgramRun run(kExe, {"--snapshot", out, "--keys", key, kSample}, dir.string());
+        const TempDir dir("layers");
+        const std::string out = dir.File("shot.png");
+        ProgramRun run(kExe, {"--snapshot", out, "--keys", key, kSample}, dir.Path().string());
         EXPECT_EQ(run.Wait(60s), 0) << run.Err();
         QImage image(QString::fromStdString(out));
         EXPECT_EQ(image.size(), QSize(800, 600));
-        std::filesystem::remove_all(dir);
         return image;
     }
     static void SetUpTestSuite() { start_ = new QImage(Picture("F8")); }

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/TempDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -28,8 +30,6 @@ void Write(const fs::path& p, const std::string& text) {
 class RunDirectory : public testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/tessaline-rundir-XXXXXX";
-        root_ = mkdtemp(pattern);
         const char* old = std::getenv("XDG_DATA_HOME");
         hadDataHome_ = old != nullptr;
         if (old)
@@ -43,8 +43,8 @@ protected:
             unsetenv("XDG_DATA_HOME");
         }
         std::error_code ec;
+        // The folder can only be removed once its read-only bin is writable again.
         fs::permissions(root_ / "prefix" / "bin", fs::perms::owner_all, ec);
-        fs::remove_all(root_, ec);
     }
 
     // An installed layout: prefix/bin (not writable) and prefix/share/tessaline.
@@ -61,7 +61,8 @@ protected:
         return bin;
     }
 
-    fs::path root_;
+    TempDir dir_;
+    const fs::path root_ = dir_.Path();
     bool hadDataHome_ = false;
     std::string oldDataHome_;
     std::stringstream err_;

@@ -44,7 +44,7 @@ protected:
     std::string Dir() const { return dir_.Path().string(); }
     std::string Out(const std::string& name) const { return (dir_.Path() / name).string(); }
 
-    fixtures::TempDir dir_;
+    TempDir dir_;
     std::string err_;
 };
 

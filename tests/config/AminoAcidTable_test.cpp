@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "platform/qt/QtPlatformWindow.h"
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
-#include "tests/config/TempDir.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <limits>
 
 #include "config/EngineSettings.h"
-#include "tests/config/TempDir.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

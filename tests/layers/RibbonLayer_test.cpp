@@ -10,8 +10,8 @@
 
 #include "config/EngineSettings.h"
 #include "layers/MoleculeLayers.h"
-#include "tests/config/TempDir.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

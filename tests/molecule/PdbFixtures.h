@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 namespace fixtures {
 
 struct Atom {
@@ -33,27 +35,17 @@ inline std::string AtomLine(const Atom& a) {
     return line;
 }
 
-// A file in a fresh temporary directory, removed when the object goes.
+// A file in a fresh temporary folder, removed when the object goes.
 class TempFile {
 public:
-    explicit TempFile(const std::string& content, const std::string& name = "test.pdb") {
-        char pattern[] = "/tmp/tessaline-test-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        path_ = dir_ + "/" + name;
-        std::ofstream(path_, std::ios::binary) << content;
-    }
-    ~TempFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    explicit TempFile(const std::string& content, const std::string& name = "test.pdb")
+        : dir_("pdb"), path_(dir_.Write(name, content)) {}
 
     const std::string& path() const { return path_; }
-    const std::string& dir() const { return dir_; }
+    std::string dir() const { return dir_.Path().string(); }
 
 private:
-    std::string dir_;
+    TempDir dir_;
     std::string path_;
 };
 

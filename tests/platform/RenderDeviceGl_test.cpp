@@ -127,7 +127,7 @@ protected:
     }
     static constexpr uint32_t kSpoilt = 0x777777;
 
-    fixtures::TempDir dir;
+    TempDir dir;
     CResourceArchive archive;
     QtGraphicsSystem graphics;
     QtPlatformWindow window;

@@ -35,7 +35,7 @@ protected:
         theArchive = &archive;
     }
 
-    fixtures::TempDir dir;
+    TempDir dir;
     CResourceArchive archive;
 };
 

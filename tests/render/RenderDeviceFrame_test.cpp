@@ -61,7 +61,7 @@ protected:
 
 TEST_F(RenderDeviceFrame, AppliesTheSettingsInOrder) {
     Start(false);
-    fixtures::TempDir dir;
+    TempDir dir;
     EngineSettings settings((dir.Path() / "Engine.ini").string());
     settings.RENDER_GOURAUD = false;
     settings.RENDER_SOLID = false;
@@ -103,7 +103,7 @@ TEST_F(RenderDeviceFrame, AppliesTheSettingsInOrder) {
 
 TEST_F(RenderDeviceFrame, SettingsSwitchTheirStates) {
     Start(false);
-    fixtures::TempDir dir;
+    TempDir dir;
     EngineSettings settings((dir.Path() / "Engine.ini").string());
     settings.RENDER_GOURAUD = true;
     settings.RENDER_SOLID = true;
@@ -387,7 +387,7 @@ TEST_F(RenderDeviceFrame, WindowPresentStretchesTheBackBufferOverTheClientArea) 
 }
 
 TEST_F(RenderDeviceFrame, LostDisplayIsRestoredWithEveryNamedTextureAndImage) {
-    fixtures::TempDir dir;
+    TempDir dir;
     const std::string red =
         dir.Write("red.bmp", fixtures::WriteRgbBmp(4, 4, [](int, int) { return 0xFF0000u; }));
     const std::string green =

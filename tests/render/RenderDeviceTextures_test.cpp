@@ -83,7 +83,7 @@ protected:
         return filled;
     }
 
-    fixtures::TempDir dir;
+    TempDir dir;
     CResourceArchive archive;
     FakeGraphicsSystem fake;
     FakeWindow window{640, 480};

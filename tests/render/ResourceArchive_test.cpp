@@ -34,7 +34,7 @@ protected:
         path = dir.Write("Resources.dat", fixtures::WriteArchive(kResources));
         ASSERT_TRUE(archive.Open(path)) << archive.error;
     }
-    fixtures::TempDir dir;
+    TempDir dir;
     std::string path;
     CResourceArchive archive;
 };
@@ -103,7 +103,7 @@ TEST_F(ArchiveTest, ArchiveFileGoneAfterOpenFailsTheRead) {
 }
 
 TEST(Archive, ZeroEntriesOpensAndEveryLookupFails) {
-    fixtures::TempDir dir;
+    TempDir dir;
     CResourceArchive archive;
     ASSERT_TRUE(archive.Open(dir.Write("Resources.dat", fixtures::WriteArchive({}))));
     EXPECT_TRUE(archive.loaded);
@@ -117,7 +117,7 @@ TEST(Archive, ZeroEntriesOpensAndEveryLookupFails) {
 }
 
 TEST(Archive, WithoutArchiveNamesArePlainFiles) {
-    fixtures::TempDir dir;
+    TempDir dir;
     dir.Write("Data/Gfx/Charset.bmp", Text("plain font"));
     const fixtures::CurrentDirectory cd(dir.Path());
     CResourceArchive archive;
@@ -163,7 +163,7 @@ const Damage kDamages[] = {
 };
 
 TEST(Archive, DamagedDirectoryIsRefusedAndNothingKept) {
-    fixtures::TempDir dir;
+    TempDir dir;
     const std::string good = dir.Write("good.dat", ValidArchive());
     for (const Damage& d : kDamages) {
         Bytes bytes = ValidArchive();

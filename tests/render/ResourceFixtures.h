@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/graphics/MemorySurface.h"
+#include "tests/support/TempDir.h"
 
 namespace fixtures {
 
@@ -162,44 +163,6 @@ inline Bytes WriteArchive(const std::vector<Resource>& resources) {
 inline Bytes Text(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
-
-// A fresh directory for the running test, removed when it goes.
-class TempDir {
-public:
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name) {
-            if (c == '/')
-                c = '_';
-        }
-        // Named after the test for whoever looks at it, and made unique by mkdtemp: two test
-        // runs at once (two build trees, or ctest -j with repeats) must never share a folder.
-        std::string pattern =
-            (std::filesystem::path(::testing::TempDir()) / ("tessaline_" + name + "_XXXXXX"))
-                .string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a temporary folder from " + pattern);
-        path_ = pattern;
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // Writes bytes to a file below the directory (creating folders) and returns its path.
-    std::string Write(const std::string& relative, const Bytes& bytes) const {
-        const std::filesystem::path p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        return p.string();
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Runs a test body with the current directory set to dir, since plain-file names are relative.
 class CurrentDirectory {

@@ -74,7 +74,7 @@ protected:
         EXPECT_FALSE(LoopThreadHandle.joinable());
     }
 
-    fixtures::TempDir dir_;
+    TempDir dir_;
     FakeGraphicsSystem graphics_;
     FakeInputSystem input_;
     FakeSoundSystem sound_;

@@ -61,7 +61,7 @@ TEST(WorldGl, TheLoopThreadDrawsAndHandsTheContextBack) {
     CResourceArchive archive;
     ASSERT_TRUE(archive.Open(TESSALINE_RESOURCES)) << archive.error;
     theArchive = &archive;
-    fixtures::TempDir dir;
+    TempDir dir;
     EngineSettings settings((dir.Path() / "Engine.ini").string());
     theSettings = &settings;
 

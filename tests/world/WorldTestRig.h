@@ -178,7 +178,7 @@ protected:
 
     std::vector<Glyph> BackBufferGlyphs() { return GlyphsOn(fake_.Log(), "backbuffer"); }
 
-    fixtures::TempDir dir_;
+    TempDir dir_;
     std::unique_ptr<EngineSettings> settings_;
     FakeGraphicsSystem fake_;
     FakeWindow window_{640, 480, POINT{100, 50}};
