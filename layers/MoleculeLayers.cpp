@@ -41,18 +41,18 @@ CRibbonLayer& CMoleculeLayers::Helices() {
 }
 
 void CMoleculeLayers::DrawBonds() {
-    Bonds().Draw(device_);
+    Bonds().Draw(device_, culling_);
 }
 
 void CMoleculeLayers::DrawBackbone() {
-    Backbone().Draw(device_);
+    Backbone().Draw(device_, culling_);
 }
 
 void CMoleculeLayers::DrawWater(const Mat4& world, const Quat& orientation,
                                 const CameraView& camera) {
     IDirectDrawSurface7* texture =
         molecule_.waterTexture ? molecule_.waterTexture->surface : nullptr;
-    Water().Draw(device_, world, orientation, camera, texture);
+    Water().Draw(device_, world, orientation, camera, texture, culling_);
 }
 
 void CMoleculeLayers::DrawSheets(const Mat4& world, const CameraView& camera,

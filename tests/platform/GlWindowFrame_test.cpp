@@ -63,9 +63,8 @@ std::vector<uint32_t> Picture(GlTestRig& rig) {
     if (Failed(rig.backBuffer->Lock(nullptr, &desc, DDLOCK_WAIT)))
         return pixels;
     for (int y = 0; y < kHeight; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(
-                                                                desc.lpSurface) +
-                                                            desc.lPitch * y);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(desc.lpSurface) + desc.lPitch * y);
         pixels.insert(pixels.end(), row, row + kWidth);
     }
     rig.backBuffer->Unlock(nullptr);

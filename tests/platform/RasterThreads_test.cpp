@@ -15,10 +15,10 @@ TEST(RasterThreads, FewCoresGetFourThreadsAndTheUsersValueIsKept) {
         const char* user;
         std::optional<int> chosen;
     };
-    for (const Case& c : {Case{1, nullptr, 4}, Case{2, nullptr, 4}, Case{3, nullptr, 4},
-                          Case{4, nullptr, std::nullopt}, Case{15, nullptr, std::nullopt},
-                          Case{2, "1", std::nullopt}, Case{2, "", std::nullopt},
-                          Case{0, nullptr, std::nullopt}}) {
+    for (const Case& c :
+         {Case{1, nullptr, 4}, Case{2, nullptr, 4}, Case{3, nullptr, 4},
+          Case{4, nullptr, std::nullopt}, Case{15, nullptr, std::nullopt},
+          Case{2, "1", std::nullopt}, Case{2, "", std::nullopt}, Case{0, nullptr, std::nullopt}}) {
         EXPECT_EQ(ChosenRasterThreads(c.cores, c.user), c.chosen)
             << c.cores << " cores, user " << (c.user ? c.user : "(unset)");
     }
