@@ -23,7 +23,9 @@ bool Empty(const RECT& r) {
 
 GlRenderTarget::GlRenderTarget(std::shared_ptr<GlContext> context, DWORD width, DWORD height,
                                DWORD bitDepth, DDSCAPS2 caps)
-    : MemorySurface(width, height, bitDepth, caps), context_(std::move(context)) {
+    : MemorySurface(width, height, bitDepth, caps),
+      context_(std::move(context)),
+      textLines_(context_) {
     context_->AddSurface(this);
     context_->AddObserver(this);
 }
@@ -42,8 +44,11 @@ void GlRenderTarget::SurfaceDestroyed(MemorySurface* surface) {
     }
     if (surface == spriteSource_) {
         sprites_.clear();
+        spriteCells_.clear();
         spriteSource_ = nullptr;
     }
+    if (auto* texture = dynamic_cast<GlTextureSurface*>(surface))
+        textLines_.Forget(texture);
 }
 
 void GlRenderTarget::DeleteFramebuffer() {
@@ -293,15 +298,13 @@ void GlRenderTarget::QueueSprite(GlTextureSurface* source, const RECT& s, const 
     const float y0 = static_cast<float>(d.top), y1 = static_cast<float>(d.bottom);
     const float quad[16] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, u0, v1};
     sprites_.insert(sprites_.end(), quad, quad + 16);
+    spriteCells_.emplace_back(s, d);
 }
 
 void GlRenderTarget::FlushDraws() {
-    if (sprites_.empty() || !spriteSource_) {
+    if (sprites_.empty() || !spriteSource_ || !Bind() || !spriteSource_->Bind()) {
         sprites_.clear();
-        return;
-    }
-    if (!Bind() || !spriteSource_->Bind()) {
-        sprites_.clear();
+        spriteCells_.clear();
         return;
     }
     GlFunctions* gl = context_->Gl();
@@ -316,7 +319,6 @@ void GlRenderTarget::FlushDraws() {
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl->glEnable(GL_TEXTURE_2D);
-    spriteSource_->SetSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     if (spriteKeyed_) {
         gl->glEnable(GL_ALPHA_TEST);
@@ -341,10 +343,62 @@ void GlRenderTarget::FlushDraws() {
     gl->glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     gl->glEnableClientState(GL_VERTEX_ARRAY);
     gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl->glVertexPointer(2, GL_FLOAT, 16, sprites_.data());
-    gl->glTexCoordPointer(2, GL_FLOAT, 16, sprites_.data() + 2);
-    gl->glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(sprites_.size() / 4));
+    if (!DrawSpritesAsLines(*gl)) {
+        spriteSource_->Bind();
+        spriteSource_->SetSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+        DrawQuads(*gl, sprites_);
+    }
     sprites_.clear();
+    spriteCells_.clear();
+}
+
+void GlRenderTarget::DrawQuads(GlFunctions& gl, const std::vector<float>& quads) {
+    gl.glVertexPointer(2, GL_FLOAT, 16, quads.data());
+    gl.glTexCoordPointer(2, GL_FLOAT, 16, quads.data() + 2);
+    gl.glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 4));
+}
+
+bool GlRenderTarget::DrawSpritesAsLines(GlFunctions& gl) {
+    for (const auto& [s, d] : spriteCells_) {
+        if (!GlTextLines::Fits(s, d))
+            return false;
+    }
+    textLines_.Begin();
+    lineQuads_.clear();
+    const float aw = static_cast<float>(GlTextLines::kAtlasWidth);
+    const float ah = static_cast<float>(GlTextLines::kRowHeight * GlTextLines::kRows);
+    size_t first = 0;
+    while (first < spriteCells_.size()) {
+        // A line: copies of the same height that follow each other on one row.
+        const RECT& start = spriteCells_[first].second;
+        size_t end = first + 1;
+        int32_t right = start.right;
+        while (end < spriteCells_.size()) {
+            const RECT& d = spriteCells_[end].second;
+            if (d.left != right || d.top != start.top || d.bottom != start.bottom ||
+                !GlTextLines::FitsLine(d.right - start.left))
+                break;
+            right = d.right;
+            ++end;
+        }
+        lineCells_.clear();
+        for (size_t k = first; k < end; ++k) lineCells_.push_back(spriteCells_[k].first);
+        const int row = textLines_.Place(spriteSource_, lineCells_);
+        if (row < 0)
+            return false;
+        const float x0 = static_cast<float>(start.left), x1 = static_cast<float>(right);
+        const float y0 = static_cast<float>(start.top), y1 = static_cast<float>(start.bottom);
+        const float u1 = static_cast<float>(right - start.left) / aw;
+        const float v0 = static_cast<float>(row) / ah;
+        const float v1 = static_cast<float>(row + start.bottom - start.top) / ah;
+        const float quad[16] = {x0, y0, 0.0f, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, 0.0f, v1};
+        lineQuads_.insert(lineQuads_.end(), quad, quad + 16);
+        first = end;
+    }
+    if (!textLines_.Bind())
+        return false;
+    DrawQuads(gl, lineQuads_);
+    return true;
 }
 
 HRESULT GlRenderTarget::AddAttachedSurface(IDirectDrawSurface7* attached) {
@@ -367,6 +421,7 @@ HRESULT GlRenderTarget::Restore() {
     if (!context_->Recover())
         return DDERR_GENERIC;
     sprites_.clear();
+    spriteCells_.clear();
     framebufferStale_ = true;
     frameOpen_ = false;
     toWindow_ = false;
