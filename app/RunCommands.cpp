@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/AppProfile.h"
+#include "app/EntryCode.h"
+#include "app/EntryFetchNow.h"
 #include "app/ExitCodes.h"
 #include "app/KeyList.h"
 #include "app/MessageEcho.h"
@@ -75,11 +79,27 @@ bool ParseKeys(const std::string& list, std::vector<KeyListItem>* items) {
     return false;
 }
 
+// What stops a command-line run goes to stderr, and in a box too when the user watches.
+void SayWhyNot(const std::string& caption, const std::string& text, bool showBox) {
+    EchoMessage(caption, text);
+    if (showBox)
+        QMessageBox::warning(nullptr, QString::fromLocal8Bit(caption),
+                             QString::fromLocal8Bit(text));
+}
+
 // The launcher's Start for a command-line run: on the first driver and device, with the size
-// and depth asked for. What stops it goes to stderr, and in a box too when the user watches.
+// and depth asked for. An entry code stands for its cache file, fetched first when needed.
 bool PrepareCommandRun(const CommandLine& command, bool windowed, bool showBox) {
     RunChoice choice;
     choice.file = command.file;
+    if (IsEntryCode(command.file)) {
+        QString path, error;
+        if (!FetchEntryNow(QString::fromStdString(command.file), AppProfile(), &path, &error)) {
+            SayWhyNot("File Error", error.toStdString(), showBox);
+            return false;
+        }
+        choice.file = QFile::encodeName(path).toStdString();
+    }
     choice.width = command.width;
     choice.height = command.height;
     choice.depth = command.depth;
@@ -87,10 +107,7 @@ bool PrepareCommandRun(const CommandLine& command, bool windowed, bool showBox) 
     const RunPreparation prepared = PrepareRun(choice);
     if (prepared.ready)
         return true;
-    EchoMessage(prepared.caption, prepared.text);
-    if (showBox)
-        QMessageBox::warning(nullptr, QString::fromLocal8Bit(prepared.caption),
-                             QString::fromLocal8Bit(prepared.text));
+    SayWhyNot(prepared.caption, prepared.text, showBox);
     return false;
 }
 
@@ -100,6 +117,7 @@ RunOptions UnattendedOptions() {
     RunOptions options;
     options.loopThread = false;
     options.messageBoxes = false;
+    options.pictureKey = false;
     return options;
 }
 
