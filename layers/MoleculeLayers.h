@@ -34,8 +34,8 @@ public:
     CMoleculeLayers(const CMoleculeLayers&) = delete;
     CMoleculeLayers& operator=(const CMoleculeLayers&) = delete;
 
-    // What the static layers (bonds, backbone, water) may leave out; culling is on and the
-    // background unknown until told.
+    // What the static layers (bonds, backbone, water, the ribbons' elements) may leave out;
+    // culling is on and the background unknown until told.
     void SetCulling(const CullingChoice& culling) { culling_ = culling; }
 
     void DrawBonds();

@@ -1,7 +1,7 @@
 // Leaving out the chunks that cannot show must not change the picture. The fixture scene has
-// clusters of bonds, crosses, backbone and water in view, beside the view, behind the eye, past
-// the fog's end, and one cluster reaching into view from outside; it is drawn on the real
-// OpenGL device with the culling on and off.
+// clusters of bonds, crosses, backbone, helix and sheet bands and water in view, beside the view,
+// behind the eye, past the fog's end, and one cluster reaching into view from outside; it is drawn
+// on the real OpenGL device with the culling on and off.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -40,6 +40,8 @@ protected:
         d->SetTransform(D3DTRANSFORMSTATE_PROJECTION,
                         reinterpret_cast<const D3DMATRIX*>(&projection));
         d->SetTransform(D3DTRANSFORMSTATE_VIEW, reinterpret_cast<const D3DMATRIX*>(&view));
+        device_->SetDirectionalLight(0, ColorValue{1, 1, 1, 1}, ColorValue{1, 1, 1, 1},
+                                     ColorValue{0, 0, 0, 0}, Vec3{0, 0, 1});
         Build();
     }
     void TearDown() override {
@@ -49,6 +51,7 @@ protected:
 
     // Each cluster fills chunks of its own: more atoms than a chunk takes, in slot order.
     void Cluster(Vec3 at, uint32_t color) {
+        const auto firstCAlpha = static_cast<int32_t>(m_.molecule.cAlphas.size());
         for (int k = 0; k < 48; ++k) {
             const Vec3 a{at.x + static_cast<float>(k % 8) * 2.0f, at.y + static_cast<float>(k / 8),
                          at.z};
@@ -56,11 +59,15 @@ protected:
             m_.Atom(next_ + 1, Vec3{a.x + 1.2f, a.y + 0.4f, a.z + 0.5f}, color);
             m_.Bond(next_, next_ + 1);
             m_.Atom(next_ + 2, Vec3{a.x + 0.5f, a.y - 0.5f, a.z}, color, -1);  // a cross
-            m_.CAlpha(next_ + 3, residue_++, Vec3{a.x, a.y + 0.5f, a.z + 1.0f}, color);
+            // Zigzag across each row, so that the bands along the rows have an area.
+            const float zig = k % 2 == 0 ? 0.9f : -0.9f;
+            m_.CAlpha(next_ + 3, residue_++, Vec3{a.x, a.y + 0.5f + zig, a.z + 1.0f}, color);
             m_.Water(next_ + 4, Vec3{a.x + 1.0f, a.y + 0.7f, a.z - 1.0f});
             next_ += 5;
         }
         residue_ += 5;  // the next cluster's backbone is a chain of its own
+        m_.Helix(firstCAlpha, firstCAlpha + 7);  // along the first row
+        m_.Sheet(firstCAlpha + 8, firstCAlpha + 15);
     }
 
     void Build() {
@@ -93,8 +100,10 @@ protected:
         d->SetTransform(D3DTRANSFORMSTATE_WORLD, reinterpret_cast<const D3DMATRIX*>(&world));
         layers.DrawBonds();
         layers.DrawBackbone();
-        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
         const CameraView camera{Vec3{0, 0, 0}, Vec3{0, 0, 1}, Mat4Identity()};
+        layers.DrawHelices(world, camera, settings_);
+        layers.DrawSheets(world, camera, settings_);
+        d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
         layers.DrawWater(world, Quat{1, 0, 0, 0}, camera);
         d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 0);
         EXPECT_EQ(d->EndScene(), D3D_OK);
@@ -139,7 +148,7 @@ TEST_F(LayerCullingGl, LeavingOutWhatCannotShowKeepsThePicture) {
     EXPECT_EQ(differing, 0);
     EXPECT_GT(shown, 500);  // the clusters in view are on screen
     ASSERT_GT(all.vertices, 0u);
-    // The bonds, crosses and backbone of three clusters are left out (but for chunks shared
+    // The bonds, crosses, backbone and bands of three clusters are left out (but for chunks shared
     // with their neighbours); water squares outside the view angle were never drawn.
     EXPECT_LT(culled.vertices, all.vertices * 3 / 4);
 }
