@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "layers/LayerAtoms.h"
@@ -188,16 +189,23 @@ void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const Camer
     if (!device.device)
         return;
     Prepare(UsableWidth(width), UsableStep(step));
-    const CViewCulling view(device.device, culling, CViewCulling::Blending::kOpaque);
+    // Read from the device only once some element is to be drawn at all.
+    std::optional<CViewCulling> view;
     const Vec3 viewing = Vec3Sub(camera.target, camera.eye);
     for (const Element& e : elements_) {
         if (!e.drawnByAll)
             continue;
         const Vec3 a = Vec3Sub(Vec3TransformPoint(e.firstPosition, world), camera.eye);
         const Vec3 b = Vec3Sub(Vec3TransformPoint(e.lastPosition, world), camera.eye);
-        const bool seen = e.quadCount == 0 || view.Sees(e.box);
-        if ((Vec3Dot(a, viewing) >= 0.0f || Vec3Dot(b, viewing) >= 0.0f) && seen)
-            DrawQuads(device, &e, colors);
+        if (Vec3Dot(a, viewing) < 0.0f && Vec3Dot(b, viewing) < 0.0f)
+            continue;
+        if (e.quadCount > 0) {
+            if (!view)
+                view.emplace(device.device, culling, CViewCulling::Blending::kOpaque);
+            if (!view->Sees(e.box))
+                continue;
+        }
+        DrawQuads(device, &e, colors);
     }
 }
 
