@@ -102,23 +102,42 @@ TEST(FlightReplay, ARecordedFlightReplaysIntoThePictureTheUserKept) {
     ASSERT_EQ(replay.Wait(120s), 0) << replay.Err();
     EXPECT_EQ(replay.Err().find("warning"), std::string::npos) << replay.Err();
 
-    // The live loop draws after all the ticks it owes, so the kept frame may come a few ticks
-    // after the press; it is one of the replay's frames, pixel for pixel.
-    const QImage live0(QString::fromStdString(kept[0].string()));
-    ASSERT_EQ(live0.size(), QSize(800, 600));
-    std::string looked;
-    bool found = false;
-    for (int64_t t = pictureTick; t < pictureTick + 6 && !found; ++t) {
+    // The live loop draws after all the ticks it owes, so on a busy machine the kept frame may
+    // come some ticks after the press: it is the replayed frame it differs least from. The view
+    // draws a frame it shows one to one straight into the window, where the rasteriser may
+    // colour a few edge pixels otherwise than in the never-shown picture of the replay; a few
+    // hundred of them at most, where the frames of one tick and the next differ in thousands.
+    const QImage kept0 =
+        QImage(QString::fromStdString(kept[0].string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(kept0.size(), QSize(800, 600));
+    std::vector<std::pair<int64_t, int64_t>> differences;  // (pixels, tick)
+    for (int64_t t = pictureTick;; ++t) {
         char name[32];
         std::snprintf(name, sizeof name, "r-%06lld.png", static_cast<long long>(t));
-        const QImage frame(QString::fromStdString((home.Path() / "replay" / name).string()));
-        looked += std::string(" ") + name + (frame.isNull() ? " (missing)" : "");
-        found = !frame.isNull() && frame.convertToFormat(QImage::Format_RGB32) ==
-                                       live0.convertToFormat(QImage::Format_RGB32);
+        const QImage frame =
+            QImage(QString::fromStdString((home.Path() / "replay" / name).string()))
+                .convertToFormat(QImage::Format_RGB32);
+        if (frame.isNull() || frame.size() != kept0.size())
+            break;
+        int64_t differing = 0;
+        for (int y = 0; y < frame.height(); ++y) {
+            const auto* a = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+            const auto* b = reinterpret_cast<const QRgb*>(kept0.constScanLine(y));
+            for (int x = 0; x < frame.width(); ++x)
+                differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF);
+        }
+        differences.push_back({differing, t});
     }
-    EXPECT_TRUE(found) << "F12 at tick " << pictureTick << "; no replayed frame equals the kept "
-                       << "one among" << looked << "\n"
-                       << e2e::Slurp(flight);
+    ASSERT_GE(differences.size(), 2u) << replay.Err();
+    std::sort(differences.begin(), differences.end());
+    const int64_t fewEdgePixels = 800 * 600 / 500;
+    EXPECT_LE(differences[0].first, fewEdgePixels)
+        << "F12 at tick " << pictureTick << "; the closest replayed frame, of tick "
+        << differences[0].second << ", differs in " << differences[0].first << " pixels\n"
+        << e2e::Slurp(flight);
+    EXPECT_GT(differences[1].first, std::max<int64_t>(5 * differences[0].first, fewEdgePixels))
+        << "the frames of ticks " << differences[0].second << " and " << differences[1].second
+        << " are both close to the kept one";
 }
 
 class ScriptedReplay : public e2e::SnapshotFixture {};
