@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppProfile.h"
@@ -340,13 +341,14 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);
     CommandLinePlatform platform;
-    if (!PrepareCommandRun(command, !command.fullscreen, true))
+    CommandLine current = command;
+    if (!PrepareCommandRun(current, !command.fullscreen, true))
         return kExitFailed;
 
     // Before the run starts, so that its first tick is recorded too.
     std::unique_ptr<FlightRecorder> recorder;
     if (!command.record.empty()) {
-        recorder = std::make_unique<FlightRecorder>(command.record, ThisRunsHeader(command));
+        recorder = std::make_unique<FlightRecorder>(command.record, ThisRunsHeader(current));
         if (!recorder->Ok()) {
             SayWhyNot("File Error", recorder->Error(), true);
             return kExitFailed;
@@ -355,21 +357,55 @@ int RunView(const CommandLine& command, int argc, char** argv) {
 
     MonotonicTickClock clock;
     int exitCode = kExitOk;
-    // Without a launcher, the end of the run is the end of the program. The exit is queued: a
-    // close during start-up comes before the event loop runs.
-    RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
+    std::unique_ptr<RunSession> session;
+    std::string dropped;
+    QObject context;
+    std::function<void()> startRun;
+    // Without a launcher, the end of the run is the end of the program, unless a file dropped
+    // on the view ended it: then a run on that file follows. Queued: a close during start-up
+    // comes before the event loop runs, and a window goes only after its own event.
+    // The flight is the first run's: it is complete when that run has closed.
+    std::string recordError;
+    bool recorded = true;
+    auto closed = [&] {
         QMetaObject::invokeMethod(
-            &app, [&app, &exitCode] { app.exit(exitCode); }, Qt::QueuedConnection);
-    });
-    if (session.StartUp())
-        session.Show();
-    else
-        exitCode = kExitFailed;
+            &context,
+            [&] {
+                if (recorder) {
+                    recorded = recorder->Finish(&recordError);
+                    recorder.reset();
+                }
+                if (dropped.empty()) {
+                    app.exit(exitCode);
+                    return;
+                }
+                current.file = std::exchange(dropped, std::string());
+                session.reset();
+                if (!PrepareCommandRun(current, !command.fullscreen, true)) {
+                    app.exit(kExitFailed);
+                    return;
+                }
+                startRun();
+            },
+            Qt::QueuedConnection);
+    };
+    RunOptions options;
+    options.fileDropped = [&](const std::string& file) {
+        dropped = file;
+        session->Close();
+    };
+    startRun = [&] {
+        session = std::make_unique<RunSession>(platform.run, clock, options, closed);
+        exitCode = kExitOk;
+        if (session->StartUp())
+            session->Show();
+        else
+            exitCode = kExitFailed;
+    };
+    startRun();
     const int ended = app.exec();
-    // The loop has stopped with the close: the recording is complete.
-    std::string error;
-    if (recorder && !recorder->Finish(&error)) {
-        std::cerr << "tessaline: the flight was not recorded: " << error << '\n';
+    if (!recorded) {
+        std::cerr << "tessaline: the flight was not recorded: " << recordError << '\n';
         return kExitFailed;
     }
     return ended;
