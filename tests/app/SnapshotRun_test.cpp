@@ -105,6 +105,20 @@ TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
     EXPECT_TRUE(plain == packed);
 }
 
+TEST_F(SnapshotRun, AnMmcifFileShowsWhatItsPdbTwinShows) {
+    // The twin's compound line is worded as mmCIF words it; the molecule and the rest match.
+    dir_.Write("twin.cif.gz",
+               fixtures::Gzip(TempDir::Read(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif")));
+    QImage pdb, cif;
+    ASSERT_EQ(Snapshot({"--keys", "P", kSample}, &pdb, "pdb.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "P", Out("twin.cif.gz")}, &cif, "cif.png"), 0) << err_;
+    constexpr int kCompoundTop = 160, kCompoundBottom = 205;
+    EXPECT_TRUE(pdb.copy(0, 0, 800, kCompoundTop) == cif.copy(0, 0, 800, kCompoundTop));
+    EXPECT_TRUE(pdb.copy(0, kCompoundBottom, 800, 600 - kCompoundBottom) ==
+                cif.copy(0, kCompoundBottom, 800, 600 - kCompoundBottom));
+    EXPECT_GT(BrightPixels(cif, Box{0, kCompoundTop, 256, kCompoundTop + 9}), 50);
+}
+
 struct FailCase {
     const char* name;
     std::vector<std::string> options;
