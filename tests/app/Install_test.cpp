@@ -62,7 +62,17 @@ TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
     }
     EXPECT_FALSE(fs::exists(Prefix() / "share/tessaline/Engine.ini"));
     const std::string entry = Slurp(Prefix() / "share/applications/tessaline.desktop");
-    EXPECT_NE(entry.find("\nExec=tessaline %f\n"), std::string::npos);
+    // The installed program by its absolute path: the install's bin/ need not be on PATH.
+    const std::string program = (Prefix() / "bin/tessaline").string();
+    EXPECT_NE(entry.find("\nExec=" + program + " %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos) << entry;
+    // The manual page, with every form of the command line.
+    const std::string manual = Slurp(Prefix() / "share/man/man1/tessaline.1");
+    EXPECT_EQ(manual.rfind(".TH TESSALINE 1", 0), 0u);
+    for (const char* option : {"info", "load", "view", "snapshot", "benchmark", "size", "depth",
+                               "fullscreen", "ticks", "frames", "keys", "help", "version"}) {
+        EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
+    }
     EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;chemical/x-mmcif;chemical/x-pdb+gzip;"
                          "chemical/x-mmcif+gzip;\n"),
               std::string::npos);
@@ -98,6 +108,25 @@ TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
     EXPECT_TRUE(fs::is_regular_file(dir / "PDB/1tii.pdb"));
     // Nothing was written beside the installed program.
     EXPECT_FALSE(fs::exists(Prefix() / "bin/Engine.ini"));
+}
+
+// A data home the per-user folder cannot be made in: the program says so, and where, and still
+// runs, on its installed files (not beside itself in bin/, where Resources.dat is missing).
+TEST_F(Install, AnUnwritableDataHomeIsReportedAndTheRunStillWorks) {
+    const fs::path home = *root_ / "not-a-folder";
+    std::ofstream(home) << "a file";
+    const fs::path sample = Prefix() / "share/tessaline/PDB/1tii.pdb";
+    const fs::path out = *root_ / "unwritable.txt";
+    const std::string command = "cd / && XDG_DATA_HOME='" + home.string() + "' '" +
+                                (Prefix() / "bin/tessaline").string() + "' --snapshot '" +
+                                (*root_ / "shot.png").string() + "' '" + sample.string() + "' >'" +
+                                out.string() + "' 2>&1";
+    EXPECT_EQ(Shell(command), 0) << Slurp(out);
+    EXPECT_NE(Slurp(out).find("tessaline: Warning: Couldn't create the per-user folder " +
+                              (home / "Tessaline").string() + ": Not a directory"),
+              std::string::npos)
+        << Slurp(out);
+    EXPECT_TRUE(fs::is_regular_file(*root_ / "shot.png"));
 }
 
 TEST_F(Install, StructureFilesAreOfTheTypesTheDesktopEntryOpens) {
