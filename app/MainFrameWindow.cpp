@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -36,6 +37,19 @@ private:
     LiveInput& live_;
 };
 
+// The menu bar without the desktop's Alt navigation: Alt is a key of the view, and a lone tap
+// of it (or Escape closing a menu) would otherwise leave the keyboard with the menu bar, where
+// no key reaches the view. The mnemonics (Alt+O) and the mouse still open the menus.
+class NoAltMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
                                  bool verticalSync, const ViewMenuCommands& menu)
     : live_(live), windowed_(windowed), width_(width), height_(height) {
@@ -63,7 +77,11 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
 }
 
 void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {
-    QMenu* options = frame_->menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenuBar* bar = frame_->menuBar();
+    auto* style = new NoAltMenuStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* quit = options->addAction(QStringLiteral("&Quit"));
     QObject::connect(quit, &QAction::triggered, [this] {
         if (mainFrame_)
@@ -71,7 +89,7 @@ void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {
     });
     std::vector<QMenu*> menus = {options};
     if (commands.help || commands.about) {
-        QMenu* more = frame_->menuBar()->addMenu(QStringLiteral("&?"));
+        QMenu* more = bar->addMenu(QStringLiteral("&?"));
         if (commands.help)
             QObject::connect(more->addAction(QStringLiteral("&Help")), &QAction::triggered,
                              commands.help);

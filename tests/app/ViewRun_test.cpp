@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/app/XWindowProbe.h"
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
@@ -52,6 +53,57 @@ TEST_F(ViewRun, AQuickTapOfEscapeClosesTheRun) {
                                << run.Err();
     e2e::Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool key Escape 2>/dev/null");
     EXPECT_EQ(run.Wait(20s), 0) << run.Err();
+}
+
+// Alt is a key of the view (right Alt reverses the molecule's turns): tapped alone it must not
+// take the keyboard to the menu bar, where Escape would never reach the view.
+class ALoneAltTap : public ViewRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ALoneAltTap, LeavesEscapeWithTheView) {
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    std::this_thread::sleep_for(500ms);
+    e2e::Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool keydown " +
+                std::string(GetParam()) + " keyup " + GetParam() + " 2>/dev/null");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Running()) << run.Err();
+    e2e::Type(window, "Escape");
+    EXPECT_EQ(run.Wait(10s), 0) << "the run went on after " << GetParam() << " and Escape";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ALoneAltTap, ::testing::Values("Alt_R", "Alt_L"));
+
+// A menu opened by its mnemonic and closed again with Escape leaves the keys with the view:
+// Left turns the vessel and Escape ends the run. The turn shows in the head-up text at the
+// top left ("ROT Y"), a part of the picture that otherwise stands still (the vessel's bubbles
+// rise further down).
+TEST_F(ViewRun, AfterAMenuIsClosedTheKeysSteerAgain) {
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    e2e::XProbe x;
+    ASSERT_TRUE(x.Connected());
+    const e2e::XRect texts{0, 0, 360, 110};
+    std::this_thread::sleep_for(800ms);
+    const std::vector<uint8_t> still = x.Pixels(window, texts);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(still.empty());
+    ASSERT_TRUE(x.Pixels(window, texts) == still) << "the head-up text changes by itself";
+
+    e2e::Type(window, "alt+o");
+    std::this_thread::sleep_for(300ms);
+    e2e::Type(window, "Escape");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Running()) << run.Err();
+    const std::vector<uint8_t> before = x.Pixels(window, texts);
+    e2e::Output("xdotool keydown Left 2>/dev/null");
+    std::this_thread::sleep_for(600ms);
+    e2e::Output("xdotool keyup Left 2>/dev/null");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.Pixels(window, texts) == before) << "Left did not steer after the menu closed";
+    e2e::Type(window, "Escape");
+    EXPECT_EQ(run.Wait(10s), 0) << "Escape did not end the run after the menu closed";
 }
 
 TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {
