@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
-          libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool clang-format git)
+          libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool x11-utils openbox
+          clang-format git)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,8 @@ struct XRect {
     }
 };
 
-inline std::string ToString(const XRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) +
-           "+" + std::to_string(r.y);
+inline std::ostream& operator<<(std::ostream& out, const XRect& r) {
+    return out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
 }
 
 // One connection to the display in $DISPLAY for as long as the probe lives.
@@ -46,6 +46,16 @@ public:
         return screen_ ? XRect{0, 0, screen_->width_in_pixels, screen_->height_in_pixels} : XRect{};
     }
 
+    // A window manager that follows the desktop conventions has said that it runs.
+    bool WindowManagerRunning() const {
+        auto reply = Reply(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, Root(), Atom("_NET_SUPPORTING_WM_CHECK"),
+                             XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        return reply && xcb_get_property_value_length(reply.get()) == 4;
+    }
+
     // The window's own area in root coordinates.
     XRect OnScreen(const std::string& window) const {
         const xcb_window_t id = Id(window);
@@ -62,8 +72,8 @@ public:
     XRect TopLevel(const std::string& window) const {
         xcb_window_t id = Id(window);
         for (int depth = 0; depth < 16; ++depth) {
-            auto tree = Reply(
-                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, id), nullptr));
+            auto tree =
+                Reply(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, id), nullptr));
             if (!tree || tree->parent == Root() || tree->parent == XCB_NONE)
                 break;
             id = tree->parent;
@@ -77,11 +87,11 @@ public:
     // The atom names in the window's _NET_WM_STATE.
     std::vector<std::string> WindowState(const std::string& window) const {
         std::vector<std::string> names;
-        auto reply = Reply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, Id(window), Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0,
-                             64),
-            nullptr));
+        auto reply = Reply(
+            xcb_get_property_reply(connection_,
+                                   xcb_get_property(connection_, 0, Id(window),
+                                                    Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                                   nullptr));
         if (!reply || reply->format != 32)
             return names;
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -100,9 +110,9 @@ public:
             return {};
         auto reply = Reply(xcb_get_image_reply(
             connection_,
-            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(),
-                          static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
-                          static_cast<uint16_t>(r.width), static_cast<uint16_t>(r.height), ~0u),
+            xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, Root(), static_cast<int16_t>(r.x),
+                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.width),
+                          static_cast<uint16_t>(r.height), ~0u),
             nullptr));
         if (!reply)
             return {};
@@ -125,8 +135,8 @@ private:
     xcb_window_t Root() const { return screen_ ? screen_->root : XCB_NONE; }
 
     XRect Geometry(xcb_window_t id) const {
-        auto reply = Reply(
-            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr));
+        auto reply =
+            Reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, id), nullptr));
         return reply ? XRect{reply->x, reply->y, reply->width, reply->height} : XRect{};
     }
 
