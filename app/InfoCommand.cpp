@@ -81,7 +81,7 @@ void PrintLoadRows(const CMolecule& m, std::ostream& out) {
 int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
     const auto noMemory = [&] {
         err << "tessaline: not enough memory to read " << file << '\n';
-        return kExitUnreadable;
+        return kExitFailed;
     };
     try {
         CMolecule molecule;
@@ -98,7 +98,7 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
         }
         if (!read) {
             err << "tessaline: cannot read " << file << ": " << molecule.lastError << '\n';
-            return kExitUnreadable;
+            return kExitFailed;
         }
         PrintInfoRows(molecule, out);
         if (load) {

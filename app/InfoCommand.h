@@ -6,12 +6,9 @@
 #include <utility>
 #include <vector>
 
-class CMolecule;
+#include "app/ExitCodes.h"
 
-// Exit codes of the command.
-constexpr int kExitOk = 0;
-constexpr int kExitUnreadable = 1;
-constexpr int kExitUsage = 2;
+class CMolecule;
 
 // One row of the file summary: its header and its data, the data text whole.
 using InfoRow = std::pair<std::string, std::string>;

@@ -27,7 +27,8 @@
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
-#include "config/EngineSettings.h"
+#include "app/ProgramSettings.h"
+#include "app/RunPreparation.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
 
@@ -171,8 +172,7 @@ bool CLauncherDlg::OnInitDialog() {
 
     SetFileName(profile_.GetString(kFiles, "Load", ""));
 
-    delete theSettings;
-    theSettings = new EngineSettings("Engine.ini");
+    settings_ = std::make_unique<ProgramSettings>();
     return true;
 }
 
@@ -288,40 +288,35 @@ void CLauncherDlg::OnConfig() {
 }
 
 void CLauncherDlg::OnStart() {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessageBox(this, QMessageBox::Warning, "File Error", "Couldn't open " + fileName);
-        return;
-    }
-    file.close();
-    // Without a display mode there is no device to run on (no driver, no device, or no mode it
-    // renders): say so and change nothing, as for a file that does not open.
+    RunChoice choice;
+    choice.file = QFile::encodeName(fileName).toStdString();
+    choice.windowed = window_->isChecked();
+    choice.driver = driverList_->currentIndex();
+    choice.device = deviceList_->currentIndex();
+    // The selected entry only: text typed into the field is not a choice.
     const int resolution = resolutionList_->currentIndex();
-    if (resolution < 0) {
-        ShowMessageBox(this, QMessageBox::Warning, "ERROR", "No display resolution to start in");
+    if (resolution >= 0) {
+        const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();
+        int width = 0, height = 0, depth = 0;
+        if (std::sscanf(mode.constData(), "%i x %i x %i", &width, &height, &depth) == 3) {
+            choice.width = width;
+            choice.height = height;
+            choice.depth = depth;
+        }
+    }
+    const RunPreparation prepared = PrepareRun(choice);
+    if (!prepared.ready) {
+        ShowMessageBox(this, QMessageBox::Warning, QString::fromStdString(prepared.caption),
+                       QString::fromLocal8Bit(prepared.text));
         return;
     }
 
     // An unwritable profile does not stop the run.
     profile_.WriteString(kFiles, "Load", fileName);
-    PdbFileName = QFile::encodeName(fileName).toStdString();
-    if (window_->isChecked()) {
-        Windowed = true;
-        profile_.WriteString(kOptions, "ScreenFormat", "WINDOWED");
-    } else {
-        Windowed = false;
-        profile_.WriteString(kOptions, "ScreenFormat", "FULLSCREEN");
-    }
-    const QByteArray mode = resolutionList_->itemText(resolution).toLatin1();
-    int width = 0, height = 0, depth = 0;
-    if (std::sscanf(mode.constData(), "%i x %i x %i", &width, &height, &depth) == 3) {
-        ScreenWidth = width;
-        ScreenHeight = height;
-        ScreenBitDepth = depth;
-    }
+    profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
-    profile_.WriteInt(kOptions, "Display Driver", driverList_->currentIndex());
-    profile_.WriteInt(kOptions, "Display Device", deviceList_->currentIndex());
+    profile_.WriteInt(kOptions, "Display Driver", choice.driver);
+    profile_.WriteInt(kOptions, "Display Device", choice.device);
 
     hide();
     // When the run cannot start, its own close brings the launcher back.

@@ -13,6 +13,7 @@ class AppProfile;
 class CDisplayEnumerator;
 class IDesktopServices;
 class IGraphicsSystem;
+class ProgramSettings;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +63,9 @@ private:
     RunStarter runStarter_;
 
     std::unique_ptr<CDisplayEnumerator> enumerator;
+    // theSettings of the launcher's program: made at the launcher's initialisation, gone with
+    // the launcher.
+    std::unique_ptr<ProgramSettings> settings_;
     QString fileName;
 
     QLabel* picture_ = nullptr;

@@ -1,14 +1,12 @@
 // Modal, topmost message boxes with the text on standard error too.
 #include "app/MessageBox.h"
 
-#include <cstdio>
+#include "app/MessageEcho.h"
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                            const QString& caption, const QString& text,
                                            QMessageBox::StandardButtons buttons) {
-    std::fprintf(stderr, "tessaline: %s: %s\n", caption.toLocal8Bit().constData(),
-                 text.toLocal8Bit().constData());
-    std::fflush(stderr);
+    EchoMessage(caption.toLocal8Bit().toStdString(), text.toLocal8Bit().toStdString());
     QMessageBox box(icon, caption, text, buttons, owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -4,5 +4,5 @@
 
 #include <string_view>
 
-// One line "tessaline: CAPTION: TEXT".
+// One line "tessaline: CAPTION: TEXT"; the lines of a text of several are joined by ": ".
 void EchoMessage(std::string_view caption, std::string_view text);

@@ -1,41 +1,43 @@
 // The command-line runs. Each sets up what the launcher holds before a run (the engine
-// settings, the display table) and what its Start does (the file check, the run parameters),
-// then lets the main frame start and close the run.
+// settings, the display table), prepares the run as the launcher's Start does (the file check,
+// the run parameters), then lets the main frame start and close the run.
 #include "app/RunCommands.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/AppProfile.h"
+#include "app/EntryCode.h"
+#include "app/EntryFetchNow.h"
+#include "app/ExitCodes.h"
 #include "app/KeyList.h"
 #include "app/MessageEcho.h"
+#include "app/ProgramSettings.h"
+#include "app/RunPreparation.h"
 #include "app/RunSession.h"
-#include "app/ScriptedTickClock.h"
 #include "app/SnapshotFile.h"
 #include "app/ViewSurface.h"
-#include "config/EngineSettings.h"
 #include "platform/input/LiveInput.h"
 #include "platform/input/ScanCodes.h"
 #include "platform/qt/QtGraphicsSystem.h"
 #include "platform/system/MonotonicTickClock.h"
+#include "platform/system/ScriptedTickClock.h"
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
-#include "world/RunParameters.h"
 #include "world/World.h"
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
 constexpr int kBenchmarkWarmUpFrames = 60;
 // How long a shown window may take to appear before the benchmark gives up waiting.
 constexpr int kExposeWaitMs = 5000;
@@ -45,18 +47,6 @@ constexpr int kExposeWaitMs = 5000;
 constexpr int kFramePollMicroseconds = 20000;
 // A benchmark whose view draws nothing for this long (suspended, say) gives up.
 constexpr int kStallMs = 10000;
-
-// The engine settings the application keeps for the whole program.
-class ProgramSettings {
-public:
-    ProgramSettings() : settings_("Engine.ini") { theSettings = &settings_; }
-    ~ProgramSettings() { theSettings = nullptr; }
-    ProgramSettings(const ProgramSettings&) = delete;
-    ProgramSettings& operator=(const ProgramSettings&) = delete;
-
-private:
-    EngineSettings settings_;
-};
 
 // What the launcher holds before a run, for a run from the command line: the engine settings,
 // the display system with its enumeration done, and the platform of the run. Made once the Qt
@@ -89,36 +79,36 @@ bool ParseKeys(const std::string& list, std::vector<KeyListItem>* items) {
     return false;
 }
 
-// As the launcher's Start: the file must open before anything of the run is made.
-bool MoleculeFileOpens(const std::string& file, bool showBox) {
-    std::ifstream in(file, std::ios::binary);
-    if (in.is_open())
-        return true;
-    const std::string text = "Couldn't open " + file;
-    EchoMessage("File Error", text);
+// What stops a command-line run goes to stderr, and in a box too when the user watches.
+void SayWhyNot(const std::string& caption, const std::string& text, bool showBox) {
+    EchoMessage(caption, text);
     if (showBox)
-        QMessageBox::warning(nullptr, QStringLiteral("File Error"), QString::fromStdString(text));
+        QMessageBox::warning(nullptr, QString::fromLocal8Bit(caption),
+                             QString::fromLocal8Bit(text));
+}
+
+// The launcher's Start for a command-line run: on the first driver and device, with the size
+// and depth asked for. An entry code stands for its cache file, fetched first when needed.
+bool PrepareCommandRun(const CommandLine& command, bool windowed, bool showBox) {
+    RunChoice choice;
+    choice.file = command.file;
+    if (IsEntryCode(command.file)) {
+        QString path, error;
+        if (!FetchEntryNow(QString::fromStdString(command.file), AppProfile(), &path, &error)) {
+            SayWhyNot("File Error", error.toStdString(), showBox);
+            return false;
+        }
+        choice.file = QFile::encodeName(path).toStdString();
+    }
+    choice.width = command.width;
+    choice.height = command.height;
+    choice.depth = command.depth;
+    choice.windowed = windowed;
+    const RunPreparation prepared = PrepareRun(choice);
+    if (prepared.ready)
+        return true;
+    SayWhyNot(prepared.caption, prepared.text, showBox);
     return false;
-}
-
-// The run on the first driver and device, with the size and depth asked for.
-void SetRunParameters(const CommandLine& command, bool windowed) {
-    SelectedDriver = 0;
-    SelectedDevice = 0;
-    ScreenWidth = command.width;
-    ScreenHeight = command.height;
-    ScreenBitDepth = command.depth;
-    Windowed = windowed;
-    PdbFileName = command.file;
-}
-
-// What every command-line run does before its start-up, as the launcher's Start does: the file
-// check, then the run parameters.
-bool PrepareRun(const CommandLine& command, bool windowed, bool showBox) {
-    if (!MoleculeFileOpens(command.file, showBox))
-        return false;
-    SetRunParameters(command, windowed);
-    return true;
 }
 
 // Scripted runs nobody watches: their keys are played tick by tick on this thread, and their
@@ -137,49 +127,32 @@ void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
         [] { theWorld->Tick(); });
 }
 
-}  // namespace
+// What a scripted run does once its main frame has started up; it closes the session itself.
+using ScriptedRunBody =
+    std::function<int(RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys)>;
 
-int RunView(const CommandLine& command, int argc, char** argv) {
-    QApplication app(argc, argv);
-    // The run ends the program itself, with its own exit code; a message box closed while no
-    // other window shows must not end it first.
-    app.setQuitOnLastWindowClosed(false);
-    CommandLinePlatform platform;
-    if (!PrepareRun(command, !command.fullscreen, true))
-        return kExitFailed;
-
-    MonotonicTickClock clock;
-    int exitCode = kExitOk;
-    // Without a launcher, the end of the run is the end of the program. The exit is queued: a
-    // close during start-up comes before the event loop runs.
-    RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
-        QMetaObject::invokeMethod(
-            &app, [&app, &exitCode] { app.exit(exitCode); }, Qt::QueuedConnection);
-    });
-    if (session.StartUp())
-        session.Show();
-    else
-        exitCode = kExitFailed;
-    return app.exec();
-}
-
-int RunSnapshot(const CommandLine& command, int argc, char** argv) {
+// The part every scripted run shares: the key list, the Qt application, the platform, the
+// prepared run and the main frame's start-up on clock with options; then body.
+int RunScripted(const CommandLine& command, int argc, char** argv, ITickClock& clock,
+                const RunOptions& options, const ScriptedRunBody& body) {
     std::vector<KeyListItem> keys;
     if (!ParseKeys(command.keys, &keys))
         return kExitUsage;
     QApplication app(argc, argv);
     CommandLinePlatform platform;
-    if (!PrepareRun(command, true, false))
+    if (!PrepareCommandRun(command, true, false))
         return kExitFailed;
-
-    // Ticks are run one by one below, on this thread; no loop thread runs and no time passes.
-    ScriptedTickClock clock;
-    RunSession session(platform.run, clock, UnattendedOptions(), [] {});
+    RunSession session(platform.run, clock, options, [] {});
     if (!session.StartUp()) {
         session.Close();
         return kExitFailed;
     }
-    PlayKeys(keys, platform.run.live);
+    return body(session, platform.run.live, keys);
+}
+
+int SnapshotRun(const CommandLine& command, RunSession& session, LiveInput& live,
+                const std::vector<KeyListItem>& keys) {
+    PlayKeys(keys, live);
     for (int i = 0; i < command.ticks; ++i) theWorld->Tick();
     theWorld->RenderFrame();
     std::string error;
@@ -192,31 +165,14 @@ int RunSnapshot(const CommandLine& command, int argc, char** argv) {
     return kExitOk;
 }
 
-int RunBenchmark(const CommandLine& command, int argc, char** argv) {
-    std::vector<KeyListItem> keys;
-    if (!ParseKeys(command.keys, &keys))
-        return kExitUsage;
-    QApplication app(argc, argv);
-    CommandLinePlatform platform;
-    if (!PrepareRun(command, true, false))
-        return kExitFailed;
-
-    MonotonicTickClock clock;
-    // The keys are played on this thread first, tick by tick; then the loop thread runs. A
-    // monitor's refresh must not cap the figure.
-    RunOptions options = UnattendedOptions();
-    options.verticalSync = false;
-    RunSession session(platform.run, clock, options, [] {});
-    if (!session.StartUp()) {
-        session.Close();
-        return kExitFailed;
-    }
+int BenchmarkRun(const CommandLine& command, RunSession& session, LiveInput& live,
+                 const std::vector<KeyListItem>& keys) {
     session.Show();
     QElapsedTimer wait;
     wait.start();
     while (!session.Window().Surface().IsExposedNow() && wait.elapsed() < kExposeWaitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    PlayKeys(keys, platform.run.live);
+    PlayKeys(keys, live);
     theWorld->StartLoop();
 
     // The loop thread draws as the running view does; this thread goes on handling the
@@ -262,4 +218,53 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     std::fflush(stdout);
     session.Close();
     return kExitOk;
+}
+
+}  // namespace
+
+int RunView(const CommandLine& command, int argc, char** argv) {
+    QApplication app(argc, argv);
+    // The run ends the program itself, with its own exit code; a message box closed while no
+    // other window shows must not end it first.
+    app.setQuitOnLastWindowClosed(false);
+    CommandLinePlatform platform;
+    if (!PrepareCommandRun(command, !command.fullscreen, true))
+        return kExitFailed;
+
+    MonotonicTickClock clock;
+    int exitCode = kExitOk;
+    // Without a launcher, the end of the run is the end of the program. The exit is queued: a
+    // close during start-up comes before the event loop runs.
+    RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
+        QMetaObject::invokeMethod(
+            &app, [&app, &exitCode] { app.exit(exitCode); }, Qt::QueuedConnection);
+    });
+    if (session.StartUp())
+        session.Show();
+    else
+        exitCode = kExitFailed;
+    return app.exec();
+}
+
+int RunSnapshot(const CommandLine& command, int argc, char** argv) {
+    // Ticks are run one by one on this thread; no loop thread runs and no time passes.
+    ScriptedTickClock clock;
+    return RunScripted(
+        command, argc, argv, clock, UnattendedOptions(),
+        [&command](RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys) {
+            return SnapshotRun(command, session, live, keys);
+        });
+}
+
+int RunBenchmark(const CommandLine& command, int argc, char** argv) {
+    MonotonicTickClock clock;
+    // The keys are played on this thread first, tick by tick; then the loop thread runs. A
+    // monitor's refresh must not cap the figure.
+    RunOptions options = UnattendedOptions();
+    options.verticalSync = false;
+    return RunScripted(
+        command, argc, argv, clock, options,
+        [&command](RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys) {
+            return BenchmarkRun(command, session, live, keys);
+        });
 }

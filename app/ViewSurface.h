@@ -35,7 +35,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    void Key(QKeyEvent* event, bool down);
     void MouseButton(QMouseEvent* event, bool down);
 
     LiveInput& live_;

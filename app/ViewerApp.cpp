@@ -11,7 +11,6 @@
 #include "app/LauncherRuns.h"
 #include "app/OpenDocument.h"
 #include "app/QtDesktopServices.h"
-#include "config/EngineSettings.h"
 #include "platform/qt/QtGraphicsSystem.h"
 
 CViewerApp::CViewerApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -45,10 +44,9 @@ bool CViewerApp::InitInstance(const std::string& fileName) {
 }
 
 void CViewerApp::ExitInstance() {
+    // The launcher takes the engine settings with it.
     delete theLauncher;
     theLauncher = nullptr;
-    delete theSettings;
-    theSettings = nullptr;
 }
 
 void CViewerApp::OnAbout() {

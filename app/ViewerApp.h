@@ -22,7 +22,7 @@ public:
     void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
     // Creates and shows the launcher, with fileName in its file field when one is given.
     bool InitInstance(const std::string& fileName);
-    // Deletes the launcher and the settings.
+    // Deletes the launcher, and with it the engine settings.
     void ExitInstance();
 
     void OnAbout();

@@ -5,7 +5,15 @@
 #include <system_error>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+
+#include "app/AppProfile.h"
 #include "app/CommandLine.h"
+#include "app/EntryCode.h"
+#include "app/EntryFetchNow.h"
+#include "app/ExitCodes.h"
 #include "app/InfoCommand.h"
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
@@ -35,6 +43,26 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
+// An argument that names no file but has the form of an entry code is the entry: it is left as
+// it is, to be fetched (or taken from the cache) by whatever opens it.
+bool IsEntryArgument(const std::string& file) {
+    std::error_code ec;
+    return IsEntryCode(file) && !std::filesystem::exists(file, ec);
+}
+
+// "--info CODE": the entry's cache file, fetched first when needed, on a Qt event loop that
+// needs no display.
+int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const AppProfile profile;
+    QString path, error;
+    if (!FetchEntryNow(QString::fromStdString(code), profile, &path, &error)) {
+        std::cerr << "tessaline: " << error.toStdString() << '\n';
+        return kExitFailed;
+    }
+    return RunInfoCommand(QFile::encodeName(path).toStdString(), load, std::cout, std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -46,16 +74,18 @@ int main(int argc, char** argv) {
         std::cerr << UsageText();
         return kExitUsage;
     }
-    if (!command.file.empty()) {
+    if (!command.file.empty() && !IsEntryArgument(command.file)) {
         command.file = Absolute(command.file);
     }
     if (!command.out.empty()) {
         command.out = Absolute(command.out);
     }
     if (!EnterRunDirectory(std::cerr)) {
-        return kExitUnreadable;
+        return kExitFailed;
     }
     if (command.action == CommandLine::Action::kInfo) {
+        if (IsEntryCode(command.file))
+            return RunInfoOnEntry(command.file, command.load, argc, argv);
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
     }
     switch (command.action) {

@@ -66,5 +66,8 @@ private:
     void ApplyLine(std::string_view text);
 };
 
-// The process-wide settings, created by the application at start-up.
+// The process-wide settings. Exactly one owner per run mode sets it, and clears it when it goes:
+// in the launcher's program the launcher (its ProgramSettings, from the launcher's
+// initialisation to its deletion), in a command-line run that run's ProgramSettings (app/), in a
+// test its rig. Nobody else makes or deletes what it points to.
 extern EngineSettings* theSettings;

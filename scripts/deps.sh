@@ -2,9 +2,11 @@
 # Installs the Debian packages Tessaline needs to build, test and run, when any is missing.
 set -euo pipefail
 
+# ca-certificates and libssl3: entries fetched by their code over HTTPS (Qt's TLS backend loads
+# OpenSSL when it first needs it).
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool x11-utils openbox
-          clang-format git)
+          clang-format git ca-certificates libssl3)
 
 missing=()
 for p in "${packages[@]}"; do

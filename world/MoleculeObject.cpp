@@ -1,13 +1,21 @@
 #include "world/MoleculeObject.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
 
 #include "config/EngineSettings.h"
-#include "devices/InputDevices.h"
 #include "layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"
+#include "world/HudLayout.h"
+#include "world/HudText.h"
+#include "world/InputQueries.h"
+#include "world/RunParameters.h"
 #include "world/SceneState.h"
 
 namespace {
@@ -31,10 +39,6 @@ constexpr TurnKey kTurnKeys[] = {
     {DIK_Z, Vec3{0.0f, 1.0f, 0.0f}},
 };
 
-bool KeyDown(int code) {
-    return theInputDevices && theInputDevices->IsKeyDown(code);
-}
-
 // The main camera as the layers need it; none before the scene has one.
 bool MainCameraView(CameraView& view) {
     if (!MainCamera)
@@ -44,6 +48,14 @@ bool MainCameraView(CameraView& view) {
     view.inverseViewRotation = MainCamera->inverseViewRotation;
     return true;
 }
+
+// One line of the layer list in the head-up information.
+struct LayerLine {
+    bool shown;  // the molecule has something of this layer
+    bool on;
+    const char* onText;
+    const char* offText;
+};
 
 }  // namespace
 
@@ -76,11 +88,11 @@ void CMoleculeObject::UpdateWorld() {
 }
 
 bool CMoleculeObject::Update() {
-    const bool rightAlt = KeyDown(DIK_RMENU);
+    const bool rightAlt = input::KeyDown(DIK_RMENU);
     if (!rightAlt) {
-        if (KeyDown(DIK_ADD)) {
+        if (input::KeyDown(DIK_ADD)) {
             scale += kScaleStep;
-        } else if (KeyDown(DIK_SUBTRACT)) {
+        } else if (input::KeyDown(DIK_SUBTRACT)) {
             scale -= kScaleStep;
             if (Vec3Length(scale) < kSmallestScaleLength)
                 scale = Vec3{1.0f, 1.0f, 1.0f};
@@ -91,7 +103,7 @@ bool CMoleculeObject::Update() {
     // Every turn of this tick takes its axis from the orientation the tick started with.
     const Mat4 inverse = Mat4Inverse(Mat4FromQuat(orientation));
     for (const TurnKey& key : kTurnKeys) {
-        if (!KeyDown(key.code))
+        if (!input::KeyDown(key.code))
             continue;
         const Vec3 axis = Vec3TransformPoint(key.axis, inverse);
         const Quat q = QuatFromAxisAngle(angle, axis);
@@ -159,4 +171,49 @@ bool CMoleculeObject::DrawBlended() {
         // As in Draw: the water is missing from this frame only.
     }
     return true;
+}
+
+void CMoleculeObject::AddInformationTexts() const {
+    char line[kHudTextSize];
+    AddHudText("-Molecule-", kMoleculeInfoX, kMoleculeInfoY);
+    std::snprintf(line, sizeof line, "Rot x: %.2f  Rot y: %.2f  Rot z: %.2f",
+                  static_cast<double>(std::asin(orientation.x)),
+                  static_cast<double>(std::asin(orientation.y)),
+                  static_cast<double>(std::asin(orientation.z)));
+    AddHudText(line, kMoleculeInfoX, kMoleculeInfoY + kHudLineHeight);
+    std::snprintf(line, sizeof line, "Scale x: %.2f  Scale y: %.2f  Scale z: %.2f",
+                  static_cast<double>(scale.x), static_cast<double>(scale.y),
+                  static_cast<double>(scale.z));
+    AddHudText(line, kMoleculeInfoX, kMoleculeInfoY + 2 * kHudLineHeight);
+
+    // The molecule layers only for what the molecule has; the probes always.
+    const LayerLine layers[] = {
+        {molecule->slotCount > 0, ShowBonds, "Bonds ON", "Bonds OFF"},
+        {molecule->cAlphaCount > 0, ShowBackbone, "Backbone ON", "Backbone OFF"},
+        {molecule->helixCount > 0, ShowHelices, "Helices ON", "Helices OFF"},
+        {molecule->sheetCount > 0, ShowSheets, "Sheets ON", "Sheets OFF"},
+        {molecule->waterCount > 0, ShowWater, "Water ON", "Water OFF"},
+    };
+    const POINT list = LayerListPosition(ScreenWidth);
+    int y = list.y;
+    for (const LayerLine& layer : layers) {
+        if (!layer.shown)
+            continue;
+        AddHudText(layer.on ? layer.onText : layer.offText, list.x, y);
+        y += kHudLineHeight;
+    }
+    y += kHudLineHeight;  // an empty line between the molecule layers and the probes
+    AddHudText(ShowCoulomb ? "Coulomb ON" : "Coulomb OFF", list.x, y);
+    y += kHudLineHeight;
+    AddHudText(ShowVanDerWaals ? "Van der Waals ON" : "Van der Waals OFF", list.x, y);
+
+    const std::string& compound = molecule->compound;
+    for (size_t start = 0, i = 0; start < compound.size(); start += kCompoundLineLength, ++i) {
+        const size_t length = std::min<size_t>(kCompoundLineLength, compound.size() - start);
+        std::memcpy(line, compound.data() + start, length);
+        line[length] = '\0';
+        // Once the list is full every further line would be dropped as well.
+        if (!AddHudText(line, kCompoundX, kCompoundY + static_cast<int>(i) * kHudLineHeight))
+            break;
+    }
 }

@@ -11,6 +11,7 @@
 #include "world/HudLayout.h"
 #include "world/HudText.h"
 #include "world/IndicatorCube.h"
+#include "world/InputQueries.h"
 #include "world/MoleculeCache.h"
 #include "world/MoleculeObject.h"
 #include "world/RunParameters.h"
@@ -48,10 +49,6 @@ void ReadInput() {
     theInputDevices->ReadKeyboard();
     theInputDevices->ReadJoystick();
     theInputDevices->ReadMouse();
-}
-
-bool KeyPressed(int code) {
-    return theInputDevices && theInputDevices->KeyPressed(code);
 }
 
 struct GlobalKey {
@@ -132,16 +129,17 @@ void CScene::Build() {
 bool CScene::Tick() {
     ReadInput();
     // Nothing else of this tick happens: the run is ending.
-    if (KeyPressed(DIK_ESCAPE))
+    if (input::KeyPressed(DIK_ESCAPE))
         return false;
 
     const GlobalKey globalKeys[] = {
-        {0x3B, &ShowBonds}, {0x3C, &ShowBackbone}, {0x3D, &ShowHelices},     {0x3E, &ShowSheets},
-        {0x3F, &ShowWater}, {0x40, &ShowCoulomb},  {0x41, &ShowVanDerWaals}, {0x17, &ShowInfo},
-        {0x19, &paused},    {0x21, &ShowFps},
+        {DIK_F1, &ShowBonds},       {DIK_F2, &ShowBackbone}, {DIK_F3, &ShowHelices},
+        {DIK_F4, &ShowSheets},      {DIK_F5, &ShowWater},    {DIK_F6, &ShowCoulomb},
+        {DIK_F7, &ShowVanDerWaals}, {DIK_I, &ShowInfo},      {DIK_P, &paused},
+        {DIK_F, &ShowFps},
     };
     for (const GlobalKey& key : globalKeys) {
-        if (KeyPressed(key.code))
+        if (input::KeyPressed(key.code))
             *key.flag = !*key.flag;
     }
 

@@ -203,15 +203,16 @@ TEST(InfoCommand, OutOfMemoryIsAClearError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
 #endif
-    // Two million blank atom lines need about 200 MB for their atoms; the program itself runs
-    // in far less than the 100 MB of address space it is given here.
+    // Three million blank atom lines need about 300 MB for their atoms; the program itself, with
+    // its network library and the reader's thread stacks, runs well within the 150 MB of
+    // address space it is given here.
     TempFile work("");
     std::string blank;
-    for (int k = 0; k < 2'000'000; ++k) {
+    for (int k = 0; k < 3'000'000; ++k) {
         blank += "ATOM\n";
     }
     TempFile big(blank);
-    const std::string limit = "ulimit -v 100000 &&";
+    const std::string limit = "ulimit -v 150000 &&";
     for (const std::string args : {"--info ", "--info --load "}) {
         SCOPED_TRACE(args);
         const ProcessResult small =

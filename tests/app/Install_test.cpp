@@ -63,7 +63,9 @@ TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
     EXPECT_FALSE(fs::exists(Prefix() / "share/tessaline/Engine.ini"));
     const std::string entry = Slurp(Prefix() / "share/applications/tessaline.desktop");
     EXPECT_NE(entry.find("\nExec=tessaline %f\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;chemical/x-mmcif;chemical/x-pdb+gzip;"
+                         "chemical/x-mmcif+gzip;\n"),
+              std::string::npos);
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos);
     const std::string mime = Slurp(Prefix() / "share/mime/packages/tessaline-pdb.xml");
     EXPECT_NE(mime.find("type=\"chemical/x-pdb\""), std::string::npos);
@@ -98,16 +100,36 @@ TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
     EXPECT_FALSE(fs::exists(Prefix() / "bin/Engine.ini"));
 }
 
-TEST_F(Install, PdbAndEntFilesAreOfTheTypeTheDesktopEntryOpens) {
+TEST_F(Install, StructureFilesAreOfTheTypesTheDesktopEntryOpens) {
     // As a file manager sees them with the installed prefix among its data directories.
     setenv("XDG_DATA_DIRS", ((Prefix() / "share").string() + ":/usr/share").c_str(), 1);
-    const fs::path ent = *root_ / "pdb1tii.ent";
-    fs::copy_file(Prefix() / "share/tessaline/PDB/1tii.pdb", ent);
+    const std::string pdb = Slurp(Prefix() / "share/tessaline/PDB/1tii.pdb");
+    const std::string cif = "data_1TII\n#\n_entry.id 1TII\n";
+    // The first bytes of a gzip file; the file type goes by the name and agrees with them.
+    const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    const struct {
+        const char* name;
+        const std::string& content;
+        const char* type;
+    } cases[] = {
+        {"1tii.pdb", pdb, "chemical/x-pdb"},
+        {"pdb1tii.ent", pdb, "chemical/x-pdb"},
+        {"1tii.cif", cif, "chemical/x-mmcif"},
+        {"1tii.mmcif", cif, "chemical/x-mmcif"},
+        {"1tii.pdb.gz", gzip, "chemical/x-pdb+gzip"},
+        {"pdb1tii.ent.gz", gzip, "chemical/x-pdb+gzip"},
+        {"1tii.cif.gz", gzip, "chemical/x-mmcif+gzip"},
+        {"1tii.mmcif.gz", gzip, "chemical/x-mmcif+gzip"},
+    };
+    const fs::path dir = *root_ / "types";
+    fs::create_directories(dir);
     const QMimeDatabase types;
-    for (const fs::path& f : {Prefix() / "share/tessaline/PDB/1tii.pdb", ent}) {
+    for (const auto& c : cases) {
+        const fs::path f = dir / c.name;
+        std::ofstream(f, std::ios::binary) << c.content;
         EXPECT_EQ(types.mimeTypeForFile(QString::fromStdString(f.string())).name().toStdString(),
-                  "chemical/x-pdb")
-            << f;
+                  c.type)
+            << c.name;
     }
 }
 

@@ -56,8 +56,6 @@ protected:
     }
     void TearDown() override {
         launcher_.reset();
-        delete theSettings;
-        theSettings = nullptr;
         QDir::setCurrent(previousDir_);
     }
 
@@ -119,7 +117,7 @@ protected:
     bool visibleDuringRun_ = true;
 };
 
-TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartNamesTheEmptyPath) {
+TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartAsksForAFile) {
     Open();
     EXPECT_TRUE(Fullscreen()->isChecked());
     EXPECT_FALSE(Window()->isChecked());
@@ -139,7 +137,7 @@ TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartNamesTheEmptyPath) {
     launcher_->OnStart();
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(caption, "File Error");
-    EXPECT_EQ(text, "Couldn't open ");
+    EXPECT_EQ(text, "No molecule file chosen\nChoose one with Load first.");
     EXPECT_EQ(runs_, 0);
     EXPECT_TRUE(launcher_->isVisible());
     EXPECT_FALSE(QFile::exists(profilePath_));  // nothing was written

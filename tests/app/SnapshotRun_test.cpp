@@ -2,8 +2,11 @@
 // file it is written to, and the errors of the command.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QColor>
 #include <QImage>
+#include <cctype>
 #include <filesystem>
 #include <string>
 
@@ -92,13 +95,6 @@ TEST_F(SnapshotRun, TheFolderIsMadeAndNoTemporaryFileStays) {
     EXPECT_EQ(files, 1);
 }
 
-TEST_F(SnapshotRun, AFileThatHoldsNoMoleculeStillRuns) {
-    dir_.Write("empty.pdb", fixtures::Text("REMARK nothing here\n"));
-    QImage image;
-    ASSERT_EQ(Snapshot({"--keys", "P", Out("empty.pdb")}, &image), 0) << err_;
-    EXPECT_GT(BrightPixels(image, kPauseBox), 5 * 8);
-}
-
 struct FailCase {
     const char* name;
     std::vector<std::string> options;
@@ -109,18 +105,26 @@ struct FailCase {
 class SnapshotFailure : public SnapshotRun, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(SnapshotFailure, ExitsWithItsMessageAndWritesNothing) {
+    // Placeholders for the files of the cases: NAME becomes name.pdb in the test's folder.
+    dir_.Write("noatoms.pdb", fixtures::Text("REMARK nothing here\n"));
+    ASSERT_EQ(::mkfifo(Out("fifo.pdb").c_str(), 0600), 0);
+    const auto place = [this](std::string& text) {
+        for (const char* name : {"MISSING", "NOATOMS", "FIFO"}) {
+            const size_t at = text.find(name);
+            if (at == std::string::npos)
+                continue;
+            std::string file(name);
+            for (char& c : file) c = static_cast<char>(std::tolower(c));
+            text.replace(at, std::string(name).size(), Out(file + ".pdb"));
+        }
+        if (text == "SAMPLE")
+            text = kSample;
+    };
     std::vector<std::string> options = GetParam().options;
-    for (std::string& o : options) {
-        if (o == "SAMPLE")
-            o = kSample;
-        if (o == "MISSING")
-            o = Out("missing.pdb");
-    }
+    for (std::string& o : options) place(o);
     EXPECT_EQ(Snapshot(options), GetParam().exitCode);
     std::string message = GetParam().message;
-    const size_t at = message.find("MISSING");
-    if (at != std::string::npos)
-        message.replace(at, 7, Out("missing.pdb"));
+    place(message);
     EXPECT_NE(err_.find(message), std::string::npos) << err_;
     EXPECT_FALSE(std::filesystem::exists(Out("shot.png")));
 }
@@ -131,7 +135,18 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"MoleculeFileMissing",
                  {"MISSING"},
                  1,
-                 "tessaline: File Error: Couldn't open MISSING\n"},
+                 "tessaline: File Error: Couldn't open MISSING: No such file or directory\n"},
+        // A file that reads but holds no atom record would fly through an empty scene.
+        FailCase{"NoAtomRecords",
+                 {"NOATOMS"},
+                 1,
+                 "tessaline: File Error: NOATOMS holds no atoms: No ATOM or HETATM record was "
+                 "found in it.\n"},
+        // A pipe is refused at once, not waited on.
+        FailCase{"MoleculeFileIsAPipe",
+                 {"FIFO"},
+                 1,
+                 "tessaline: File Error: Couldn't open FIFO: not a regular file\n"},
         FailCase{"UnknownKeyListsTheNames", {"--keys", "P,SPACEBAR", "SAMPLE"}, 2, "NUMPADPLUS"},
         FailCase{"BadKeyList", {"--keys", "P*0", "SAMPLE"}, 2, "usage:"},
         FailCase{"BadDepth", {"--depth", "24", "SAMPLE"}, 2, "usage:"}),

@@ -50,13 +50,18 @@ constexpr Box kAutoPilotBox{640, 591, 800, 600};
 
 class VesselSnapshot : public e2e::SnapshotFixture {
 protected:
-    void SetUp() override { dir_.Write("empty.pdb", fixtures::Text("REMARK no atoms\n")); }
-    std::string Empty() const { return Out("empty.pdb"); }
+    // One lone atom: the least a run accepts, and nothing beside the vessel to see.
+    void SetUp() override {
+        dir_.Write(
+            "lone.pdb",
+            fixtures::Text("ATOM      1  C   ALA A   1       0.000   0.000   0.000  1.00  0.00\n"));
+    }
+    std::string LoneAtom() const { return Out("lone.pdb"); }
 };
 
 TEST_F(VesselSnapshot, TheStartViewShowsTheVesselInTheMiddleInFrontOfTheMolecule) {
     QImage alone, inMolecule;
-    ASSERT_EQ(Snapshot({"--ticks", "1", Empty()}, &alone, "alone.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--ticks", "1", LoneAtom()}, &alone, "alone.png"), 0) << err_;
     ASSERT_EQ(Snapshot({"--ticks", "1", kSample}, &inMolecule, "sample.png"), 0) << err_;
     const int hull = CountPixels(alone, kVesselBox, Yellow);
     EXPECT_GT(hull, 150);
@@ -72,9 +77,9 @@ TEST_F(VesselSnapshot, TheStartViewShowsTheVesselInTheMiddleInFrontOfTheMolecule
 
 TEST_F(VesselSnapshot, ShiftMovesItOnWithAGreenBarControlBacksItWithARedOne) {
     QImage rest, forwards, backwards;
-    ASSERT_EQ(Snapshot({Empty()}, &rest, "rest.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "LSHIFT*100", Empty()}, &forwards, "forwards.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "LCONTROL*100", Empty()}, &backwards, "backwards.png"), 0)
+    ASSERT_EQ(Snapshot({LoneAtom()}, &rest, "rest.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "LSHIFT*100", LoneAtom()}, &forwards, "forwards.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "LCONTROL*100", LoneAtom()}, &backwards, "backwards.png"), 0)
         << err_;
     // Speed 1 after 100 ticks: 5 units of bar, 2 high (about 40 by 8 pixels).
     EXPECT_GT(CountPixels(forwards, kSpeedBarBox, Green), 150);
@@ -90,9 +95,10 @@ TEST_F(VesselSnapshot, ShiftMovesItOnWithAGreenBarControlBacksItWithARedOne) {
 
 TEST_F(VesselSnapshot, TheFixedCameraShowsTheTurnedVesselFromTheSideAndBubblesRise) {
     QImage chase, fixed;
-    ASSERT_EQ(Snapshot({"--keys", "LEFT*60", "--ticks", "60", Empty()}, &chase, "chase.png"), 0)
+    ASSERT_EQ(Snapshot({"--keys", "LEFT*60", "--ticks", "60", LoneAtom()}, &chase, "chase.png"), 0)
         << err_;
-    ASSERT_EQ(Snapshot({"--keys", "2,LEFT*60", "--ticks", "60", Empty()}, &fixed, "fixed.png"), 0)
+    ASSERT_EQ(Snapshot({"--keys", "2,LEFT*60", "--ticks", "60", LoneAtom()}, &fixed, "fixed.png"),
+              0)
         << err_;
     // "Camera #1" and "Camera #2" differ in their last glyph only.
     EXPECT_FALSE(chase.copy(0, 16, 72, 9) == fixed.copy(0, 16, 72, 9));
@@ -117,8 +123,8 @@ TEST_F(VesselSnapshot, TheFixedCameraShowsTheTurnedVesselFromTheSideAndBubblesRi
 
 TEST_F(VesselSnapshot, ATurnsTheAutopilotOnAndShowsItsText) {
     QImage off, on;
-    ASSERT_EQ(Snapshot({Empty()}, &off, "off.png"), 0) << err_;
-    ASSERT_EQ(Snapshot({"--keys", "A", Empty()}, &on, "on.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({LoneAtom()}, &off, "off.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "A", LoneAtom()}, &on, "on.png"), 0) << err_;
     EXPECT_EQ(CountPixels(off, kAutoPilotBox, Bright), 0);
     EXPECT_GT(CountPixels(on, kAutoPilotBox, Bright), 19 * 4);
 }

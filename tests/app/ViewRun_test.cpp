@@ -168,7 +168,8 @@ TEST_F(ViewRun, AMoleculeFileThatCannotBeOpenedIsNamed) {
     ASSERT_FALSE(box.empty()) << run.Err() << e2e::VisibleWindows();
     e2e::Type(box, "Return");
     EXPECT_EQ(run.Wait(20s), 1);
-    EXPECT_NE(run.Err().find("tessaline: File Error: Couldn't open " + missing + "\n"),
+    EXPECT_NE(run.Err().find("tessaline: File Error: Couldn't open " + missing +
+                             ": No such file or directory\n"),
               std::string::npos)
         << run.Err();
 }

@@ -1,5 +1,5 @@
-// The molecule object's two probes between the molecule and the explorer vessel: tubes in
-// world coordinates from the atoms within reach, and a label at every such atom.
+// The drawing of the molecule object's two probes between the molecule and the explorer vessel:
+// tubes in world coordinates from the atoms within reach, and a label at every such atom.
 #include <bit>
 #include <cmath>
 #include <cstdio>

@@ -1,0 +1,31 @@
+// Where fetched entries are kept: the user's cache folder for the program, one file per entry,
+// named as the address names it, so the readers see the format in the name as in a download.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// $XDG_CACHE_HOME/tessaline, or ~/.cache/tessaline when that is unset, empty or relative (as
+// the XDG rules say); "" when neither variable gives a folder.
+std::string EntryCacheDirectory(const char* xdgCacheHome, const char* home);
+// The same from this process's environment.
+std::string EntryCacheDirectory();
+
+// The cached file's name for an entry fetched from url: the address's last path segment when it
+// holds the code ("1tii.cif.gz", "pdb1tii.ent.gz"), else the code itself. Only letters, digits
+// and ". _ -" are kept, so the name never leaves the folder.
+std::string CachedEntryName(std::string_view url, std::string_view code);
+// directory/name.
+std::string CachedEntryPath(const std::string& directory, std::string_view url,
+                            std::string_view code);
+
+// What fetching one entry needs: its address, its cache file, and why it cannot be fetched
+// ("" when it can).
+struct EntryLocation {
+    std::string url;
+    std::string cachePath;
+    std::string problem;
+};
+// The entry code from urlTemplate into cacheDirectory.
+EntryLocation LocateEntry(std::string_view code, std::string_view urlTemplate,
+                          const std::string& cacheDirectory);

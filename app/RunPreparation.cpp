@@ -1,0 +1,93 @@
+#include "app/RunPreparation.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "molecule/Molecule.h"
+#include "platform/system/ErrorText.h"
+#include "render/DisplayEnumerator.h"
+#include "world/RunParameters.h"
+
+namespace {
+
+constexpr const char* kNotRegular = "not a regular file";
+
+RunPreparation Refused(std::string caption, std::string text) {
+    return RunPreparation{false, std::move(caption), std::move(text)};
+}
+
+bool HasAtoms(const CMolecule& molecule) {
+    for (const AtomRecord& atom : molecule.atoms) {
+        if (atom.serial != 0)
+            return true;
+    }
+    return false;
+}
+
+// Reads the file as the run will, to refuse one that would fly through an empty scene: a file
+// that reads but holds no atom record (empty, binary, another format) is a failure too.
+RunPreparation CheckAtoms(const std::string& file) {
+    try {
+        CMolecule molecule;
+        if (!molecule.ReadPdb(file)) {
+            if (molecule.lastFailure == CMolecule::Failure::kOutOfMemory)
+                return Refused("File Error", "Not enough memory to read " + file);
+            return Refused("File Error", "Couldn't read " + file + "\n" + molecule.lastError);
+        }
+        if (!HasAtoms(molecule))
+            return Refused("File Error",
+                           file + " holds no atoms\nNo ATOM or HETATM record was found in it.");
+    } catch (const std::bad_alloc&) {
+        return Refused("File Error", "Not enough memory to read " + file);
+    }
+    return RunPreparation{true, {}, {}};
+}
+
+void SetRunParameters(const RunChoice& choice) {
+    SelectedDriver = choice.driver;
+    SelectedDevice = choice.device;
+    ScreenWidth = choice.width;
+    ScreenHeight = choice.height;
+    ScreenBitDepth = choice.depth;
+    Windowed = choice.windowed;
+    PdbFileName = choice.file;
+}
+
+}  // namespace
+
+std::string MoleculeFileProblem(const std::string& file) {
+    // Opening a FIFO waits for a writer and a device may never end, so only a regular file is
+    // opened; O_NONBLOCK keeps one swapped in after the first look from blocking the open.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return ErrnoText(errno);
+    if (!S_ISREG(st.st_mode))
+        return kNotRegular;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return ErrnoText(errno);
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? std::string() : kNotRegular;
+}
+
+RunPreparation PrepareRun(const RunChoice& choice) {
+    if (choice.file.empty())
+        return Refused("File Error", "No molecule file chosen\nChoose one with Load first.");
+    const std::string problem = MoleculeFileProblem(choice.file);
+    if (!problem.empty())
+        return Refused("File Error", "Couldn't open " + choice.file + "\n" + problem);
+    RunPreparation atoms = CheckAtoms(choice.file);
+    if (!atoms.ready)
+        return atoms;
+    // Without a display mode there is no device to run on (no driver, no device, or no mode it
+    // renders).
+    if (choice.depth == 0)
+        return Refused("ERROR", "No display resolution to start in");
+    SetRunParameters(choice);
+    return RunPreparation{true, {}, {}};
+}
