@@ -63,11 +63,10 @@ public:
     void SetUp() override {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                         "-screen", "0",
-                         std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) +
-                             "x24"},
-                        fds[0]);
+        server_ =
+            Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                   std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24"},
+                  fds[0]);
         close(fds[1]);
         ASSERT_GT(server_, 0) << "Xvfb did not start";
         std::string display;
