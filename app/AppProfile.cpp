@@ -1,9 +1,12 @@
 // The launcher's profile over QSettings.
 #include "app/AppProfile.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QVariant>
 #include <climits>
+
+#include "app/FileNameBytes.h"
 
 AppProfile::AppProfile()
     : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Tessaline",
@@ -41,6 +44,22 @@ bool AppProfile::WriteString(const QString& section, const QString& entry, const
 
 bool AppProfile::WriteInt(const QString& section, const QString& entry, int value) {
     return WriteString(section, entry, QString::number(value));
+}
+
+std::string AppProfile::GetFilePath(const QString& section, const QString& entry) const {
+    const QVariant value = settings_->value(section + "/" + entry);
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return value.toByteArray().toStdString();
+    return QFile::encodeName(GetString(section, entry, QString())).toStdString();
+}
+
+bool AppProfile::WriteFilePath(const QString& section, const QString& entry,
+                               const std::string& bytes) {
+    if (SurvivesAsText(bytes))
+        return WriteString(section, entry, ShownName(bytes));
+    settings_->setValue(section + "/" + entry, QByteArray::fromStdString(bytes));
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
 }
 
 int ParseProfileInt(const QString& text) {

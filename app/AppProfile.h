@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QString>
 #include <memory>
+#include <string>
 
 class AppProfile {
 public:
@@ -20,6 +21,10 @@ public:
     // False when the profile cannot be written; the caller goes on regardless.
     bool WriteString(const QString& section, const QString& entry, const QString& value);
     bool WriteInt(const QString& section, const QString& entry, int value);
+    // A file name as the file system's bytes. One that is valid UTF-8 is kept as plain text; any
+    // other is kept as QSettings' byte array, so that it comes back byte for byte.
+    std::string GetFilePath(const QString& section, const QString& entry) const;
+    bool WriteFilePath(const QString& section, const QString& entry, const std::string& bytes);
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -17,18 +17,21 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/AppArt.h"
 #include "app/AppProfile.h"
 #include "app/ConfigDlg.h"
 #include "app/DialogUnits.h"
+#include "app/FileNameBytes.h"
 #include "app/MailStatic.h"
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
 #include "app/ProgramSettings.h"
 #include "app/RunPreparation.h"
+#include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
 
@@ -38,6 +41,8 @@ namespace {
 
 const QString kOptions = "Options";
 const QString kFiles = "Files";
+// The sample molecule of the run directory, offered on a first start.
+const QString kSampleMolecule = "PDB/1tii.pdb";
 
 // An index from the profile, or 0 when it names no entry of a list of count entries.
 int ClampedIndex(int stored, int count) {
@@ -105,9 +110,14 @@ void CLauncherDlg::BuildControls() {
     PlaceLabelBefore(new QLabel("Select Display Resolution", this), du, 15, 134, 81, 8);
     resolutionList_ = new QComboBox(this);
     resolutionList_->setObjectName("resolutionList");
-    // Its field can be typed into, but only the selected entry counts.
+    // Its field can be typed into, but only an entry selected from the list counts: the field
+    // neither completes typed text to an entry nor selects one that the text matches.
     resolutionList_->setEditable(true);
     resolutionList_->setInsertPolicy(QComboBox::NoInsert);
+    // The combo box acts on its field's signals (return, editing finished), so the field sends
+    // none; choosing from the list sets the field's text directly.
+    resolutionList_->setCompleter(nullptr);
+    resolutionList_->lineEdit()->blockSignals(true);
     Place(resolutionList_, du, 103, 132, 135, 43);
 
     fullscreen_ = new QRadioButton("Fullscreen", this);
@@ -170,16 +180,29 @@ bool CLauncherDlg::OnInitDialog() {
     FillDeviceList();
     FillResolutionList();
 
-    SetFileName(profile_.GetString(kFiles, "Load", ""));
+    // Before any file was started (a first start), the field offers the run directory's sample,
+    // so that Start works straight away.
+    std::string file = profile_.GetFilePath(kFiles, "Load");
+    if (file.empty() && QFileInfo(kSampleMolecule).isFile())
+        file = FileSystemBytes(QFileInfo(kSampleMolecule).absoluteFilePath());
+    SetFilePath(file);
 
     settings_ = std::make_unique<ProgramSettings>();
     return true;
 }
 
 void CLauncherDlg::SetFileName(const QString& name) {
-    fileName = name;
-    fileField_->setText(fileName);
+    SetFilePath(FileSystemBytes(name));
+}
+
+void CLauncherDlg::SetFilePath(const std::string& bytes) {
+    fileName = bytes;
+    fileField_->setText(ShownName(fileName));
     fileField_->setCursorPosition(0);
+}
+
+QString CLauncherDlg::FileName() const {
+    return ShownName(fileName);
 }
 
 void CLauncherDlg::FillDriverList() {
@@ -257,7 +280,9 @@ void CLauncherDlg::OnLoad() {
     const QString d = QDir::currentPath() + "/PDB/*.*";
     const QString initial = profile_.GetString(kFiles, "Load", d);
     QFileDialog dialog(this, "Open");
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    // Qt's dialog would refuse a name that is not UTF-8 as missing, since it looks for the name
+    // it shows: it accepts any name, and the chosen file is looked up by its bytes here.
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters({"PDB Data Files (*.pdb *.ent)", "All Files (*)"});
     // A wildcard name only chooses the folder to start in.
@@ -269,12 +294,24 @@ void CLauncherDlg::OnLoad() {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
-    SetFileName(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+    const std::string chosen =
+        FileSystemBytes(QFileInfo(dialog.selectedFiles().front()).absoluteFilePath());
+    const std::string problem = MoleculeFileProblem(chosen);
+    if (problem == ErrnoText(ENOENT)) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error",
+                       ShownName("Couldn't open " + chosen + "\n" + problem));
+        return;
+    }
+    SetFilePath(chosen);
 }
 
 void CLauncherDlg::OnInfo() {
-    PdbFileName = QFile::encodeName(fileName).toStdString();
+    PdbFileName = fileName;
     CPdbInfoDlg dialog(this);
+    if (!dialog.Failure().empty()) {
+        ShowMessageBox(this, QMessageBox::Warning, "File Error", ShownName(dialog.Failure()));
+        return;
+    }
     dialog.exec();
 }
 
@@ -289,7 +326,7 @@ void CLauncherDlg::OnConfig() {
 
 void CLauncherDlg::OnStart() {
     RunChoice choice;
-    choice.file = QFile::encodeName(fileName).toStdString();
+    choice.file = fileName;
     choice.windowed = window_->isChecked();
     choice.driver = driverList_->currentIndex();
     choice.device = deviceList_->currentIndex();
@@ -307,12 +344,12 @@ void CLauncherDlg::OnStart() {
     const RunPreparation prepared = PrepareRun(choice);
     if (!prepared.ready) {
         ShowMessageBox(this, QMessageBox::Warning, QString::fromStdString(prepared.caption),
-                       QString::fromLocal8Bit(prepared.text));
+                       ShownName(prepared.text));
         return;
     }
 
     // An unwritable profile does not stop the run.
-    profile_.WriteString(kFiles, "Load", fileName);
+    profile_.WriteFilePath(kFiles, "Load", fileName);
     profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
     profile_.WriteInt(kOptions, "Display Driver", choice.driver);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "app/RunStarter.h"
 
@@ -29,7 +30,12 @@ public:
     void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
     // The file field's file, as a file named on the command line sets it.
     void SetFileName(const QString& fileName);
-    QString FileName() const { return fileName; }
+    // The same with the file system's bytes (a name from the command line or the profile, which
+    // need not be UTF-8).
+    void SetFilePath(const std::string& bytes);
+    // The file field's file as shown, and as the file system's bytes.
+    QString FileName() const;
+    const std::string& FilePath() const { return fileName; }
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
 
@@ -66,7 +72,7 @@ private:
     // theSettings of the launcher's program: made at the launcher's initialisation, gone with
     // the launcher.
     std::unique_ptr<ProgramSettings> settings_;
-    QString fileName;
+    std::string fileName;  // the file system's bytes
 
     QLabel* picture_ = nullptr;
     QComboBox* driverList_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include "app/DialogUnits.h"
 #include "app/InfoCommand.h"
+#include "app/RunPreparation.h"
 #include "molecule/Molecule.h"
 #include "world/RunParameters.h"
 
@@ -22,10 +23,11 @@ CPdbInfoDlg::CPdbInfoDlg(QWidget* parent) : QDialog(parent) {
     list_->setUniformRowHeights(true);
     list_->setColumnCount(2);
     list_->setHeaderLabels({"Header", "Data"});
-    list_->header()->setStretchLastSection(false);
+    // The Data column takes what the Header column leaves of the list's width, so long texts
+    // are not cut beside empty space.
+    list_->header()->setStretchLastSection(true);
     list_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list_->setColumnWidth(0, 96);
-    list_->setColumnWidth(1, 160);
     Place(list_, du, 7, 7, 227, 172);
 
     auto* ok = new QPushButton("OK", this);
@@ -41,7 +43,10 @@ bool CPdbInfoDlg::OnInitDialog() {
     // The file is read whole before the dialog shows; bonds and the rest of a run's load are
     // not needed for the summary.
     CMolecule molecule;
-    if (molecule.ReadPdb(PdbFileName)) {
+    failure_ = PdbFileName.empty()
+                   ? std::string("No molecule file chosen\nChoose one with Load first.")
+                   : ReadMoleculeFile(PdbFileName, molecule);
+    if (failure_.empty()) {
         for (const auto& [header, text] : InfoRows(molecule)) {
             auto* item = new QTreeWidgetItem(list_);
             item->setText(0, QString::fromStdString(header));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 
 class QTreeWidget;
 
@@ -11,9 +12,15 @@ class CPdbInfoDlg : public QDialog {
 public:
     explicit CPdbInfoDlg(QWidget* parent);
 
+    // Why the file could not be summarised (what failed, the reason on a second line), empty
+    // when the rows are there. The launcher says it instead of showing an empty table.
+    const std::string& Failure() const { return failure_; }
+
 private:
-    // Reads the file and fills the list; a file that cannot be read leaves it without rows.
+    // Reads the file and fills the list; a file that cannot be read, or holds no atoms, leaves it
+    // without rows.
     bool OnInitDialog();
 
     QTreeWidget* list_ = nullptr;
+    std::string failure_;
 };

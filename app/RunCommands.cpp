@@ -117,6 +117,7 @@ RunOptions UnattendedOptions() {
     RunOptions options;
     options.loopThread = false;
     options.messageBoxes = false;
+    options.pictureKey = false;
     return options;
 }
 

@@ -28,25 +28,6 @@ bool HasAtoms(const CMolecule& molecule) {
     return false;
 }
 
-// Reads the file as the run will, to refuse one that would fly through an empty scene: a file
-// that reads but holds no atom record (empty, binary, another format) is a failure too.
-RunPreparation CheckAtoms(const std::string& file) {
-    try {
-        CMolecule molecule;
-        if (!molecule.ReadPdb(file)) {
-            if (molecule.lastFailure == CMolecule::Failure::kOutOfMemory)
-                return Refused("File Error", "Not enough memory to read " + file);
-            return Refused("File Error", "Couldn't read " + file + "\n" + molecule.lastError);
-        }
-        if (!HasAtoms(molecule))
-            return Refused("File Error",
-                           file + " holds no atoms\nNo ATOM or HETATM record was found in it.");
-    } catch (const std::bad_alloc&) {
-        return Refused("File Error", "Not enough memory to read " + file);
-    }
-    return RunPreparation{true, {}, {}};
-}
-
 void SetRunParameters(const RunChoice& choice) {
     SelectedDriver = choice.driver;
     SelectedDevice = choice.device;
@@ -75,15 +56,38 @@ std::string MoleculeFileProblem(const std::string& file) {
     return regular ? std::string() : kNotRegular;
 }
 
+std::string ReadMoleculeFile(const std::string& file, CMolecule& molecule) {
+    const std::string problem = MoleculeFileProblem(file);
+    if (!problem.empty())
+        return "Couldn't open " + file + "\n" + problem;
+    try {
+        if (!molecule.ReadPdb(file)) {
+            if (molecule.lastFailure == CMolecule::Failure::kOutOfMemory)
+                return "Not enough memory to read " + file;
+            return "Couldn't read " + file + "\n" + molecule.lastError;
+        }
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory to read " + file;
+    }
+    // Empty, binary or another format: a run would fly through an empty scene.
+    if (!HasAtoms(molecule))
+        return file + " holds no atoms\nNo ATOM or HETATM record was found in it.";
+    return {};
+}
+
 RunPreparation PrepareRun(const RunChoice& choice) {
     if (choice.file.empty())
         return Refused("File Error", "No molecule file chosen\nChoose one with Load first.");
-    const std::string problem = MoleculeFileProblem(choice.file);
-    if (!problem.empty())
-        return Refused("File Error", "Couldn't open " + choice.file + "\n" + problem);
-    RunPreparation atoms = CheckAtoms(choice.file);
-    if (!atoms.ready)
-        return atoms;
+    try {
+        // Read as the run will read it, so that what the run would not show stops it here.
+        CMolecule molecule;
+        const std::string problem = ReadMoleculeFile(choice.file, molecule);
+        if (!problem.empty())
+            return Refused("File Error", problem);
+    } catch (const std::bad_alloc&) {
+        // The molecule's tables.
+        return Refused("File Error", "Not enough memory to read " + choice.file);
+    }
     // Without a display mode there is no device to run on (no driver, no device, or no mode it
     // renders).
     if (choice.depth == 0)

@@ -30,6 +30,13 @@ struct RunPreparation {
 // swapped meanwhile: checked before opening and again on what was opened.
 std::string MoleculeFileProblem(const std::string& file);
 
+class CMolecule;
+
+// Reads file into molecule as a run does (ReadPdb), after the check above. Returns what to say
+// when the file cannot be used, the reason on a second line ("PATH holds no atoms" when it reads
+// but has no atom record); empty when the molecule has atoms.
+std::string ReadMoleculeFile(const std::string& file, CMolecule& molecule);
+
 // Checks the file (it must name a regular file that opens, in which the molecule reader finds
 // atoms) and the display mode, then writes the run parameters. When it is not ready, nothing
 // has been written. The working directory is the run directory (the reader's tables).

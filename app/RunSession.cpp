@@ -1,12 +1,16 @@
 #include "app/RunSession.h"
 
+#include "app/PictureKey.h"
+#include "app/PicturesFolder.h"
 #include "app/ViewSurface.h"
 #include "world/MainFrame.h"
 #include "world/RunParameters.h"
 
 RunSession::RunSession(RunPlatform& platform, ITickClock& clock, const RunOptions& options,
                        std::function<void()> onClosed)
-    : window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth, ScreenHeight,
+    : pictures_(options.pictureKey ? std::make_unique<PictureKey>(PicturesFolder(), PdbFileName)
+                                   : nullptr),
+      window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth, ScreenHeight,
                                                 options.verticalSync, options.menu)) {
     window_->Surface().SetMessageBoxesShown(options.messageBoxes);
     frame_ = std::make_unique<CMainFrame>(

@@ -14,6 +14,7 @@
 #include "platform/sdl/SdlSoundSystem.h"
 
 class CMainFrame;
+class PictureKey;
 class IGraphicsSystem;
 class ITickClock;
 
@@ -38,6 +39,8 @@ struct RunOptions {
     bool loopThread = true;
     // false: messages go to standard error only (a run nobody sees).
     bool messageBoxes = true;
+    // true: F12 writes the frame as shown into the pictures folder (runs a user watches).
+    bool pictureKey = true;
     // The windowed menu's "&?" items; without them the menu has "&Options" alone.
     ViewMenuCommands menu;
 };
@@ -68,7 +71,9 @@ public:
     MainFrameWindow& Window() { return *window_; }
 
 private:
-    // Declared in this order so the frame, which releases the run, goes before its window.
+    // Declared in this order so the frame, which releases the run, goes before its window, and
+    // the loop, which hands pictures over, has stopped before their keeper goes.
+    std::unique_ptr<PictureKey> pictures_;
     std::unique_ptr<MainFrameWindow> window_;
     std::unique_ptr<CMainFrame> frame_;
 };

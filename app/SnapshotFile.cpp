@@ -6,34 +6,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/graphics/MemorySurface.h"
+namespace {
 
-bool WriteSurfacePng(IDirectDrawSurface7* surface, const std::string& path, std::string* error) {
-    auto* pixels = dynamic_cast<MemorySurface*>(surface);
-    if (!pixels) {
-        *error = "no picture to write";
-        return false;
-    }
-    DDSURFACEDESC2 desc;
-    if (Failed(surface->Lock(nullptr, &desc, 0))) {
-        *error = "the back buffer cannot be read";
-        return false;
-    }
-    const auto width = static_cast<int>(pixels->Width());
-    const auto height = static_cast<int>(pixels->Height());
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            uint8_t r, g, b;
-            MemorySurface::UnpackRgb(pixels->BitDepth(),
-                                     pixels->PixelAt(static_cast<DWORD>(x), static_cast<DWORD>(y)),
-                                     &r, &g, &b);
-            row[x] = qRgb(r, g, b);
-        }
-    }
-    surface->Unlock(nullptr);
+// QImage's PNG quality: 0 squeezes hardest; the fast end still compresses, at about a fifth of
+// the default's time.
+int PngQuality(PngEffort effort) {
+    return effort == PngEffort::kFast ? 80 : -1;
+}
 
+}  // namespace
+
+bool WritePicturePng(const SurfacePicture& picture, const std::string& path, std::string* error,
+                     PngEffort effort) {
+    // The pixels are 0x00RRGGBB words already: the image reads them in place.
+    const QImage image(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                       picture.height, picture.width * 4, QImage::Format_RGB32);
     std::error_code ec;
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty())
@@ -43,9 +30,26 @@ bool WriteSurfacePng(IDirectDrawSurface7* surface, const std::string& path, std:
         return false;
     }
     QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
         *error = "cannot write " + path + ": " + file.errorString().toStdString();
         return false;
     }
+    if (!image.save(&file, "PNG", PngQuality(effort)) || !file.commit()) {
+        // The temporary file is gone with the failed commit; the target is as it was.
+        const QString reason = file.errorString();
+        *error = "cannot write " + path + ": " +
+                 (reason.isEmpty() ? std::string("the picture could not be encoded")
+                                   : reason.toStdString());
+        return false;
+    }
     return true;
+}
+
+bool WriteSurfacePng(IDirectDrawSurface7* surface, const std::string& path, std::string* error) {
+    SurfacePicture picture;
+    if (!ReadSurfacePicture(surface, &picture)) {
+        *error = "the back buffer cannot be read";
+        return false;
+    }
+    return WritePicturePng(picture, path, error);
 }

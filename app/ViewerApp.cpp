@@ -36,7 +36,7 @@ bool CViewerApp::InitInstance(const std::string& fileName) {
     theLauncher = new CLauncherDlg(*graphics_, *profile_, *desktop_);
     theLauncher->SetRunStarter(runStarter_);
     if (!fileName.empty()) {
-        theLauncher->SetFileName(QFile::decodeName(fileName.c_str()));
+        theLauncher->SetFilePath(fileName);
     }
     theLauncher->setWindowIcon(AppIcon());
     theLauncher->show();

@@ -1,22 +1,54 @@
-// Where each residue number's C-alpha stands in the C-alpha list: the first record with that
-// number, whatever its chain. Built once for a molecule, so resolving every sheet and helix end
-// stays linear however many there are.
+// Where the residues that sheet and helix ends name stand in the C-alpha list. The list is in
+// file order, so each chain's C-alphas form runs of consecutive records: usually one, more when
+// a chain's ligands follow other chains. Both ends of an element are looked up in one run, so a
+// band never reaches into another chain, and chains numbered alike each keep their own elements.
+// Built once for a molecule, so resolving every end stays linear however many there are.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "molecule/MoleculeRecords.h"
 
+// A residue as a sheet or helix end names it.
+struct ResidueKey {
+    char chainId = ' ';
+    int32_t residueNumber = 0;
+    char insertionCode = ' ';
+};
+
+// The C-alpha indices of an element's two ends, both kNoCAlpha when it has none.
+struct CAlphaSpan {
+    int32_t first = kNoCAlpha;
+    int32_t last = kNoCAlpha;
+};
+
 class CCAlphaIndex {
 public:
     explicit CCAlphaIndex(const std::vector<CAlphaRecord>& cAlphas);
 
-    // The index in the list of the first C-alpha of residueNumber; 0 when there is none (or no
-    // C-alpha at all), which is the first C-alpha of the molecule.
-    int32_t FindCAlphaIndex(int32_t residueNumber) const;
+    // first: the first C-alpha of that residue, in the first run of its chain that holds one;
+    // last: the first C-alpha of its residue in that same run (the last end's chain must be the
+    // first end's). Both kNoCAlpha unless both are found.
+    CAlphaSpan Resolve(const ResidueKey& first, const ResidueKey& last) const;
 
 private:
-    std::unordered_map<int32_t, int32_t> first_;
+    struct Key {
+        uint32_t run;
+        int32_t residueNumber;
+        char insertionCode;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const;
+    };
+    // The first C-alpha of a residue within one run, kNoCAlpha when there is none.
+    int32_t Find(uint32_t run, const ResidueKey& residue) const;
+
+    // The runs of each chain by chain identifier, numbered in file order.
+    std::array<std::vector<uint32_t>, 256> chainRuns_{};
+    std::unordered_map<Key, int32_t, KeyHash> first_;
 };

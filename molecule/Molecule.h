@@ -47,8 +47,10 @@ public:
     void FindBonds(const EngineSettings& settings);
     void AddBond(int32_t a, int32_t b);
     void MarkUnbondedAtoms();
+    // Both look each element's ends up by chain, residue number and insertion code
+    // (CCAlphaIndex); an element whose ends are not both C-alphas of one chain's run gets
+    // kNoCAlpha for both.
     void ResolveSheetResidues();
-    // Both look the ends up with CCAlphaIndex::FindCAlphaIndex.
     void ResolveHelixResidues();
     void ClearReadLists();
 

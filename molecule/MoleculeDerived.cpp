@@ -135,6 +135,17 @@ std::vector<uint32_t> RunEnds(const std::vector<AtomRecord>& atoms) {
     return ends;
 }
 
+// Sheet and helix records alike: their ends become C-alpha indices.
+template <typename Record>
+void ResolveEnds(std::vector<Record>& records, const CCAlphaIndex& index) {
+    for (Record& r : records) {
+        const CAlphaSpan span = index.Resolve({r.firstChainId, r.first, r.firstInsertionCode},
+                                              {r.lastChainId, r.last, r.lastInsertionCode});
+        r.first = span.first;
+        r.last = span.last;
+    }
+}
+
 }  // namespace
 
 void CMolecule::CenterAtoms() {
@@ -334,17 +345,9 @@ void CMolecule::MarkUnbondedAtoms() {
 }
 
 void CMolecule::ResolveSheetResidues() {
-    const CCAlphaIndex index(cAlphas);
-    for (SheetRecord& s : sheets) {
-        s.first = index.FindCAlphaIndex(s.first);
-        s.last = index.FindCAlphaIndex(s.last);
-    }
+    ResolveEnds(sheets, CCAlphaIndex(cAlphas));
 }
 
 void CMolecule::ResolveHelixResidues() {
-    const CCAlphaIndex index(cAlphas);
-    for (HelixRecord& h : helices) {
-        h.first = index.FindCAlphaIndex(h.first);
-        h.last = index.FindCAlphaIndex(h.last);
-    }
+    ResolveEnds(helices, CCAlphaIndex(cAlphas));
 }

@@ -26,29 +26,49 @@ struct CAlphaRecord {
     int32_t residueNumber = 0;
     uint32_t color = 0;     // residue colour
     uint32_t property = 0;  // residue property bits; carried, read by nothing
+    // Which residue of which chain, with residueNumber: sheet and helix ends name them so.
+    char chainId = ' ';
+    char insertionCode = ' ';  // blank where the file has none
+    bool operator==(const CAlphaRecord&) const = default;
 };
+
+// first and last: residue numbers when read; after Load the C-alpha indices of the two ends
+// within one chain's run of C-alphas, or both kNoCAlpha when an end names no C-alpha there.
+// The chains and insertion codes say which residue each number means.
+constexpr int32_t kNoCAlpha = -1;
 
 struct SheetRecord {
     int32_t strand = 0;
     int32_t sheetId = 0;
     int32_t strandCount = 0;
-    int32_t first = 0;  // residue number when read, C-alpha index after Load
+    int32_t first = 0;
     int32_t last = 0;
     int32_t sense = 0;
+    char firstChainId = ' ';
+    char firstInsertionCode = ' ';
+    char lastChainId = ' ';
+    char lastInsertionCode = ' ';
+    bool operator==(const SheetRecord&) const = default;
 };
 
 struct HelixRecord {
     int32_t serial = 0;
-    int32_t first = 0;  // residue number when read, C-alpha index after Load
+    int32_t first = 0;
     int32_t last = 0;
     int32_t helixClass = 0;
     int32_t length = 0;
+    char firstChainId = ' ';
+    char firstInsertionCode = ' ';
+    char lastChainId = ' ';
+    char lastInsertionCode = ' ';
+    bool operator==(const HelixRecord&) const = default;
 };
 
 struct TurnRecord {
     int32_t serial = 0;
     int32_t first = 0;  // residue numbers, always
     int32_t last = 0;
+    bool operator==(const TurnRecord&) const = default;
 };
 
 struct ConectRecord {

@@ -29,6 +29,8 @@ struct PdbCAlpha {
     int32_t residueNumber = 0;
     uint32_t color = 0;
     uint32_t property = 0;
+    char chainId = ' ';
+    char insertionCode = ' ';
 };
 
 // The serial rule: a serial that is 0 or below the highest so far becomes the highest plus one,

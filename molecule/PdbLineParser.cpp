@@ -52,6 +52,11 @@ inline std::string_view From(std::string_view line, size_t column) {
     return column <= line.size() ? line.substr(column - 1) : std::string_view();
 }
 
+// The character at the column; a blank beyond the end of the line, as a blank column reads.
+inline char CharAt(std::string_view line, size_t column) {
+    return column <= line.size() ? line[column - 1] : ' ';
+}
+
 inline std::string_view Window(std::string_view line, size_t column, size_t width) {
     return From(line, column).substr(0, width);
 }
@@ -158,12 +163,14 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
         case Record::kSheet:
             block.sheets.push_back({IntAt(From(line, 8)), IntAt(From(line, 12)),
                                     IntAt(From(line, 15)), IntAt(From(line, 23)),
-                                    IntAt(From(line, 34)), IntAt(From(line, 39))});
+                                    IntAt(From(line, 34)), IntAt(From(line, 39)), CharAt(line, 22),
+                                    CharAt(line, 27), CharAt(line, 33), CharAt(line, 38)});
             break;
         case Record::kHelix:
             block.helices.push_back({IntAt(From(line, 8)), IntAt(From(line, 22)),
                                      IntAt(From(line, 34)), IntAt(From(line, 39)),
-                                     IntAt(From(line, 72))});
+                                     IntAt(From(line, 72)), CharAt(line, 20), CharAt(line, 26),
+                                     CharAt(line, 32), CharAt(line, 38)});
             break;
         case Record::kTurn:
             block.turns.push_back(
@@ -185,7 +192,7 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
     a.serial = IntAt(Window(line, 7, 5));
     NameAt(From(line, 13), a.element, true);
     NameAt(From(line, 18), a.residueName, false);
-    a.chainId = line.size() >= 22 ? line[21] : ' ';
+    a.chainId = CharAt(line, 22);
     a.residueNumber = IntAt(From(line, 23));
     a.position = CoordinatesAt(line);
     if (word.find("HETATM") != std::string_view::npos) {
@@ -194,7 +201,8 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
     const uint32_t place = static_cast<uint32_t>(block.atoms.size() - 1);
     if (a.element[0] == 'C' && a.element[1] == 'A' && a.element[2] == '\0') {
         const ResidueValues& residue = residues_.Get(a.residueName);
-        block.cAlphas.push_back({place, a.residueNumber, residue.color, residue.property});
+        block.cAlphas.push_back(
+            {place, a.residueNumber, residue.color, residue.property, a.chainId, CharAt(line, 27)});
     } else if (Is(a.residueName, 'H', 'O', 'H')) {
         block.waters.push_back(place);
     }

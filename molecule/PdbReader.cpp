@@ -301,8 +301,9 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
         }
         for (size_t j = 0; j < block.cAlphas.size(); ++j) {
             const PdbCAlpha& c = block.cAlphas[j];
-            cAlphaList[block.cAlphaBase + j] = {list[c.atom].serial, c.residueNumber, c.color,
-                                                c.property};
+            cAlphaList[block.cAlphaBase + j] = {
+                list[c.atom].serial, c.residueNumber, c.color,
+                c.property,          c.chainId,       c.insertionCode};
         }
         for (size_t j = 0; j < block.waters.size(); ++j) {
             waterList[block.waterBase + j] = list[block.waters[j]].serial;

@@ -6,7 +6,7 @@ set -euo pipefail
 # OpenSSL when it first needs it).
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool x11-utils openbox
-          clang-format git ca-certificates libssl3)
+          xdg-user-dirs clang-format git ca-certificates libssl3)
 
 missing=()
 for p in "${packages[@]}"; do

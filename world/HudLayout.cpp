@@ -15,3 +15,7 @@ POINT PauseTextPosition(int screenWidth, int screenHeight) {
 POINT FpsTextPosition(int screenHeight) {
     return POINT{kFpsX, screenHeight - kBottomLineInset};
 }
+
+POINT PictureReportPosition(int screenHeight) {
+    return POINT{kPictureReportX, screenHeight - kBottomLineInset - kHudLineHeight};
+}

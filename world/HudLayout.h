@@ -31,6 +31,8 @@ constexpr int kPauseHalfWidth = 18;
 constexpr int kPauseHalfHeight = 6;
 // "FPS: %u": (kFpsX, H - kBottomLineInset).
 constexpr int kFpsX = 0;
+// The picture key's report: (0, H - kBottomLineInset - kHudLineHeight), above the frame rate.
+constexpr int kPictureReportX = 0;
 
 constexpr const char* kAutoPilotText = "AutoPilot Activated";
 constexpr const char* kPauseText = "Pause";
@@ -39,6 +41,7 @@ POINT LayerListPosition(int screenWidth);
 POINT AutoPilotTextPosition(int screenWidth, int screenHeight);
 POINT PauseTextPosition(int screenWidth, int screenHeight);
 POINT FpsTextPosition(int screenHeight);
+POINT PictureReportPosition(int screenHeight);
 
 // Overlays through the overlay camera: the vessel's speed bar starts in the lower-left corner,
 // the indicator cube spins in the lower-right one.

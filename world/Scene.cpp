@@ -7,6 +7,7 @@
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"
+#include "world/FramePictures.h"
 #include "world/HudCamera.h"
 #include "world/HudLayout.h"
 #include "world/HudText.h"
@@ -90,6 +91,7 @@ void CScene::Build() {
     ShowCoulomb = false;
     ShowVanDerWaals = false;
     AutoPilot = false;
+    PictureRequested = false;
 
     ProjectionMatrix =
         Mat4Perspective(kProjectionNear, kProjectionFar, kProjectionFov, kProjectionAspect);
@@ -142,6 +144,9 @@ bool CScene::Tick() {
         if (input::KeyPressed(key.code))
             *key.flag = !*key.flag;
     }
+    // Paused frames are the ones most worth keeping: the picture key works in the pause too.
+    if (input::KeyPressed(DIK_F12))
+        PictureRequested = true;
 
     // Emptied on every tick, paused ones too; the objects fill it again while they draw.
     ClearHudTexts();

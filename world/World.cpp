@@ -9,6 +9,7 @@
 #include "platform/graphics/PlatformWindow.h"
 #include "render/RenderDevice.h"
 #include "world/BitmapFont.h"
+#include "world/FramePictures.h"
 #include "world/HudLayout.h"
 #include "world/RunParameters.h"
 #include "world/Scene.h"
@@ -22,6 +23,8 @@ uint32_t FrameCounter = 0;
 uint32_t FramesPerSecond = 0;
 std::thread LoopThreadHandle;
 bool ShowFps = false;
+IFramePictures* theFramePictures = nullptr;
+bool PictureRequested = false;
 
 CWorld::CWorld(IPlatformWindow* frameWindow) : CWorld(frameWindow, systemClock_) {}
 
@@ -181,8 +184,29 @@ void CWorld::RenderFrame() {
         const POINT at = FpsTextPosition(ScreenHeight);
         DrawText(theRenderDevice->backBuffer, at.x, at.y, text);
     }
+    TakeRequestedPicture();
     // Present failures are the device's business (it restores lost surfaces itself).
     theRenderDevice->Present();
+}
+
+void CWorld::TakeRequestedPicture() {
+    IDirectDrawSurface7* backBuffer = theRenderDevice->backBuffer;
+    if (PictureRequested && theFramePictures) {
+        SurfacePicture picture;
+        // A back buffer that cannot be read (lost, say) gives no picture; the key may be
+        // pressed again.
+        if (ReadSurfacePicture(backBuffer, &picture))
+            theFramePictures->Take(std::move(picture));
+    }
+    PictureRequested = false;
+    // After the picture, so that the report is on the screen and not in the next picture.
+    if (theFramePictures) {
+        const std::string line = theFramePictures->HeadUpLine();
+        if (!line.empty()) {
+            const POINT at = PictureReportPosition(ScreenHeight);
+            DrawText(backBuffer, at.x, at.y, line.c_str());
+        }
+    }
 }
 
 void CWorld::DrawText(IDirectDrawSurface7* surface, int x, int y, const char* text) {

@@ -74,6 +74,8 @@ public:
 
 private:
     void LoopThread();
+    // The picture key's part of a frame: the picture when one was asked for, then its report.
+    void TakeRequestedPicture();
     IGraphicsContext* DrawingContext() const;
 
     IPlatformWindow* frameWindow_;

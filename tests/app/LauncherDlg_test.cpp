@@ -3,17 +3,20 @@
 #include "app/LauncherDlg.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <memory>
 
 #include "app/AppProfile.h"
@@ -143,6 +146,127 @@ TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartAsksForAFile) {
     EXPECT_FALSE(QFile::exists(profilePath_));  // nothing was written
 }
 
+TEST_F(Launcher, AFirstStartOffersTheRunDirectorysSampleAndStartsIt) {
+    QDir().mkpath(work_.filePath("PDB"));
+    const QString sample = work_.filePath("PDB/1tii.pdb");
+    ASSERT_TRUE(QFile::copy(SampleFile(), sample));
+    Open();
+    EXPECT_EQ(launcher_->FileName(), QFileInfo(sample).absoluteFilePath());
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 1);
+    EXPECT_EQ(Stored("Files", "Load"), QFileInfo(sample).absoluteFilePath());
+}
+
+// What Start and Info say about a file they cannot use: what failed, then why. Start changes
+// nothing and keeps the launcher; Info shows no empty table.
+TEST_F(Launcher, StartAndInfoSayWhyAFileCannotBeUsed) {
+    const QString missing = work_.filePath("missing.pdb");
+    const QString folder = work_.filePath("folder.pdb");
+    QDir().mkpath(folder);
+    const QString fifo = work_.filePath("fifo.pdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = work_.filePath("empty.pdb");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString notes = work_.filePath("notes.txt");
+    {
+        QFile f(notes);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Just some notes,\nnot a structure.\n");
+    }
+    const struct {
+        QString file;
+        QString text;
+    } cases[] = {
+        {missing, "Couldn't open " + missing + "\nNo such file or directory"},
+        {folder, "Couldn't open " + folder + "\nnot a regular file"},
+        // A pipe with no writer: opening it for reading would wait for ever.
+        {fifo, "Couldn't open " + fifo + "\nnot a regular file"},
+        {empty, empty + " holds no atoms\nNo ATOM or HETATM record was found in it."},
+        {notes, notes + " holds no atoms\nNo ATOM or HETATM record was found in it."},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        launcher_->SetFileName(c.file);
+        QString caption, text;
+        auto started = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+        launcher_->OnStart();
+        EXPECT_TRUE(started.answered());
+        EXPECT_EQ(caption, "File Error");
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(runs_, 0);
+        EXPECT_TRUE(launcher_->isVisible());
+        EXPECT_EQ(Stored("Files", "Load"), "<absent>");
+
+        QString infoCaption, infoText;
+        auto info = ModalAnswer::MessageBox(QMessageBox::Ok, &infoCaption, &infoText);
+        launcher_->OnInfo();
+        EXPECT_TRUE(info.answered());
+        EXPECT_EQ(infoCaption, "File Error");
+        EXPECT_EQ(infoText, c.text);
+    }
+}
+
+// Typing into the resolution field, even the text of another entry, chooses nothing: Start
+// takes the entry selected in the list.
+TEST_F(Launcher, TypedResolutionTextIsNotUsed) {
+    const QString file = SampleFile();
+    Open();
+    launcher_->SetFileName(file);
+    Resolutions()->setCurrentIndex(0);
+    QLineEdit* field = Resolutions()->lineEdit();
+    ASSERT_NE(field, nullptr);
+    launcher_->activateWindow();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    // The text of the third entry, typed; Return in the field presses the default button, Start.
+    QTest::keyClicks(field, "800 x 600 x 16");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_EQ(runs_, 1);
+    EXPECT_EQ(ScreenWidth, 640);
+    EXPECT_EQ(ScreenHeight, 480);
+    EXPECT_EQ(ScreenBitDepth, 16);
+    EXPECT_EQ(Stored("Options", "ScreenResolution"), "0");
+    // Nor does the field leaving the focus choose the entry its text names.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, "800 x 600 x 32");
+    field->clearFocus();
+    EXPECT_EQ(Resolutions()->currentIndex(), 0);
+}
+
+// A name that is not UTF-8 (Latin-1 "café.pdb") is carried as the file system's bytes: from the
+// command line, from the file dialog (which shows it with U+FFFD), and through the profile.
+TEST_F(Launcher, ANameThatIsNotUtf8IsKeptAsTheFileSystemsBytes) {
+    const std::string latin1 = QFile::encodeName(work_.path()).toStdString() + "/caf\xE9.pdb";
+    ASSERT_EQ(std::rename(QFile::encodeName(SampleFile()).constData(), latin1.c_str()), 0);
+    Open();
+    launcher_->SetFilePath(latin1);
+    launcher_->OnStart();
+    ASSERT_EQ(runs_, 1);
+    EXPECT_EQ(PdbFileName, latin1);
+
+    // The next program start reads the same bytes back from the profile.
+    Open();
+    EXPECT_EQ(launcher_->FilePath(), latin1);
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 2);
+
+    // Chosen in the file dialog by the name it shows.
+    launcher_->SetFilePath("");
+    ModalAnswer answer([&](QDialog* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QLineEdit*>("fileNameEdit")
+            ->setText(QFile::decodeName(QByteArray::fromStdString(latin1)));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    launcher_->OnLoad();
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(launcher_->FilePath(), latin1);
+}
+
 TEST_F(Launcher, StoredDriverOutsideTheListSelectsTheFirst) {
     for (const char* stored : {"5", "-1", "2", "one", ""}) {
         SCOPED_TRACE(stored);
@@ -226,8 +350,6 @@ TEST_F(Launcher, StartStoresTheChoicesAndTheLauncherComesBackForTheNextRun) {
     launcher_->SetFileName(file);
     Window()->setChecked(true);
     Resolutions()->setCurrentIndex(3);
-    // Typed text in the resolution field does not count; the selected entry does.
-    Resolutions()->setEditText("1600 x 1200 x 32");
     launcher_->OnStart();
     EXPECT_EQ(runs_, 1);
     EXPECT_FALSE(visibleDuringRun_);

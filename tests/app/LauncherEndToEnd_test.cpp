@@ -3,6 +3,7 @@
 // profile of its own. Runs are started from it one after another and closed every way a user
 // can close them; each time the launcher comes back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -283,20 +285,72 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
 }
 
-TEST_F(LauncherEndToEnd, AMissingFileGivesCouldntOpenAndTheLauncherStays) {
+// A file the run cannot use is refused with its reason while the launcher stays: a missing
+// file, a pipe (which would block the open, the launcher hidden for ever) and a file without atoms
+// (which would fly through an empty scene).
+TEST_F(LauncherEndToEnd, AFileThatCannotBeFlownIsRefusedWithItsReasonAndTheLauncherStays) {
     const QString missing = config_.filePath("no such dir/missing; $(x).pdb");
-    Start({missing});
+    const QString fifo = config_.filePath("pipe.pdb");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = config_.filePath("empty.pdb");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const struct {
+        QString file;
+        QString line;
+    } cases[] = {
+        {missing, "Couldn't open " + missing + ": No such file or directory\n"},
+        {fifo, "Couldn't open " + fifo + ": not a regular file\n"},
+        {empty, empty + " holds no atoms: No ATOM or HETATM record was found in it.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Start({c.file});
+        ClickStart();
+        const QString box = VisibleWindow("File Error");
+        ASSERT_FALSE(box.isEmpty()) << "no message";
+        Keys(box, {"Return"});
+        EXPECT_FALSE(IsVisible("File Error"));
+        EXPECT_TRUE(LauncherVisible());
+        EXPECT_EQ(Profile("Files/Load"), "<absent>");
+        EXPECT_EQ(Quit(), 0);
+        const QString err = Err();
+        EXPECT_TRUE(err.contains("tessaline: File Error: " + c.line)) << err.toStdString();
+    }
+}
+
+// Started from the desktop's menu with no profile yet: the field holds the run directory's
+// sample, and Start flies it.
+TEST_F(LauncherEndToEnd, AFirstStartFliesTheSampleMolecule) {
+    Start({});
+    Click(156, 156, 42, 10);  // Window
     ClickStart();
-    const QString box = VisibleWindow("File Error");
-    ASSERT_FALSE(box.isEmpty()) << "no message";
-    Keys(box, {"Return"});
-    EXPECT_FALSE(IsVisible("File Error"));
-    EXPECT_TRUE(LauncherVisible());
-    EXPECT_EQ(Profile("Files/Load"), "<absent>");
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"));
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
     EXPECT_EQ(Quit(), 0);
-    const QString err = Err();
-    EXPECT_TRUE(err.contains("tessaline: File Error: Couldn't open " + missing))
-        << err.toStdString();
+}
+
+// "Open with" on a Latin-1 "café.pdb": the name reaches the program as bytes that are not UTF-8,
+// and Start flies the file.
+TEST_F(LauncherEndToEnd, AFileNamedInLatin1Flies) {
+    const QByteArray folder = QFile::encodeName(config_.path());
+    const QByteArray file = folder + "/caf\xE9.pdb";
+    ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"),
+                            config_.filePath("sample.pdb")));
+    ASSERT_EQ(std::rename(QFile::encodeName(config_.filePath("sample.pdb")).constData(),
+                          file.constData()),
+              0);
+    // QProcess passes its arguments as UTF-8; the shell puts the byte E9 together itself.
+    Start({"-c", "exec \"$0\" \"$1/caf$(printf '\\351').pdb\"", TESSALINE_EXE,
+           QString::fromLatin1(folder)},
+          "/bin/sh");
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(Quit(), 0);
 }
 
 TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage) {

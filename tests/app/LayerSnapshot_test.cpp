@@ -1,12 +1,13 @@
 // The molecule's layers in the real program's picture: at the start view of HIV protease (one
-// helix and the sheets in sight, the vessel among the bonds and waters) each layer key takes
-// its own layer out of the picture, or with F6 and F7 puts a probe in, and what changes has the
-// layer's colours.
+// helix and the sheets in sight, more of both deep in the fog, the vessel among the bonds and
+// waters) each layer key takes its own layer out of the picture, or with F6 and F7 puts a probe
+// in, and what changes has the layer's colours.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -22,7 +23,12 @@ const std::string kExe = TESSALINE_EXE;
 const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
 const std::string kSample = kRunDir + "/PDB/1hpv.pdb";
 
-// The colours a changed pixel can have, by hue; fog darkens but keeps the hue.
+// The default fog colour, which is also the background.
+constexpr int kFogRed = 0, kFogGreen = 0, kFogBlue = 48;
+
+// The colours a changed pixel can have, by hue; fog darkens but keeps the hue. Red is told by
+// what the pixel holds beyond the fog's blue, so the faint sheets of the chain deep in the fog
+// count as red too.
 struct ColourCounts {
     int changed = 0;
     int blue = 0;    // helices, nitrogen, negative Coulomb tubes
@@ -31,9 +37,16 @@ struct ColourCounts {
     int grey = 0;    // carbon
 };
 
-// Where the two pictures differ, the colour of the brighter pixel: the layer's, since the
-// other one shows what lies behind it.
-ColourCounts Changes(const QImage& a, const QImage& b) {
+// r, g, b: the pixel less the fog colour.
+bool IsFoggedRed(int r, int g, int b) {
+    return r > 2 * g && r > 2 * std::max(b, 0) && r > 8;
+}
+
+// Where the two pictures differ, the colour in the one with the layer: the other shows what
+// lies behind it, which may be brighter than a layer deep in the fog.
+ColourCounts Changes(const QImage& withLayer, const QImage& without) {
+    const QImage& a = withLayer;
+    const QImage& b = without;
     ColourCounts n;
     if (a.size() != b.size()) {
         ADD_FAILURE() << "pictures of different sizes";
@@ -46,11 +59,10 @@ ColourCounts Changes(const QImage& a, const QImage& b) {
             if (p == q)
                 continue;
             ++n.changed;
-            const QRgb c = qGray(p) >= qGray(q) ? p : q;
-            const int r = qRed(c), g = qGreen(c), bl = qBlue(c);
+            const int r = qRed(p), g = qGreen(p), bl = qBlue(p);
             if (bl > 2 * r && bl > 2 * g && bl > 100)
                 ++n.blue;
-            else if (r > 2 * g && r > 2 * bl && r > 80)
+            else if (IsFoggedRed(r - kFogRed, g - kFogGreen, bl - kFogBlue))
                 ++n.red;
             else if (2 * r > 3 * g && 2 * bl > 3 * g && r > 80)
                 ++n.purple;
@@ -118,10 +130,10 @@ TEST_F(LayerSnapshot, F5TakesTheWaterOut) {
 
 TEST_F(LayerSnapshot, F6AndF7PutTheProbesIn) {
     // Charged atoms near the vessel: Coulomb tubes, here mostly towards negative atoms.
-    const ColourCounts coulomb = Changes(*start_, Picture("F6"));
+    const ColourCounts coulomb = Changes(Picture("F6"), *start_);
     EXPECT_GT(coulomb.blue + coulomb.red, 1000);
     // The van der Waals probe reaches any atom: purple tubes from them.
-    const ColourCounts vdw = Changes(*start_, Picture("F7"));
+    const ColourCounts vdw = Changes(Picture("F7"), *start_);
     EXPECT_GT(vdw.purple, 1000);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTreeWidget>
 #include <string>
 #include <vector>
@@ -70,21 +71,40 @@ TEST(PdbInfoDlg, ShowsTheTenRowsInOrder) {
     EXPECT_EQ(Value(rows, "C-alpha Atoms"), "50");
 }
 
-TEST(PdbInfoDlg, AnEmptyOrUnreadableFileGivesNoRows) {
-    PdbFileName = "";
-    EXPECT_TRUE(DialogRows().empty());
-    PdbFileName = "/no/such/file.pdb";
-    EXPECT_TRUE(DialogRows().empty());
+// A file that cannot be summarised gives no rows, and the dialog says why (the launcher shows
+// that instead of an empty table).
+TEST(PdbInfoDlg, AFileItCannotSummariseGivesNoRowsAndSaysWhy) {
+    TempFile notes("Just some notes,\nnot a structure.\n", "notes.txt");
+    const struct {
+        std::string file;
+        std::string failure;
+    } cases[] = {
+        {"", "No molecule file chosen\nChoose one with Load first."},
+        {"/no/such/file.pdb", "Couldn't open /no/such/file.pdb\nNo such file or directory"},
+        {"/dev/zero", "Couldn't open /dev/zero\nnot a regular file"},
+        {notes.path(), notes.path() + " holds no atoms\nNo ATOM or HETATM record was found in it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PdbFileName = c.file;
+        EXPECT_TRUE(DialogRows().empty());
+        CPdbInfoDlg dialog(nullptr);
+        EXPECT_EQ(dialog.Failure(), c.failure);
+    }
 }
 
-TEST(PdbInfoDlg, AFileThatIsNotAPdbFileShowsTheRowsItCan) {
-    TempFile file("Just some notes,\nnot a structure.\n", "notes.txt");
+// The Data column reaches the list's right edge, so a long title is not cut beside empty space.
+TEST(PdbInfoDlg, TheDataColumnTakesTheListsWidth) {
+    TempFile file("TITLE     A TITLE LONG ENOUGH TO NEED MORE THAN ONE HUNDRED AND SIXTY PIXELS\n" +
+                  AtomLine({.serial = 1}));
     PdbFileName = file.path();
-    const Rows rows = DialogRows();
-    ASSERT_EQ(rows.size(), 10u);
-    EXPECT_EQ(Value(rows, "Title"), "");
-    EXPECT_EQ(Value(rows, "Atoms"), "1");  // slot 0 is there even without atoms
-    EXPECT_EQ(Value(rows, "Water Molecules"), "0");
+    CPdbInfoDlg dialog(nullptr);
+    dialog.show();
+    QCoreApplication::processEvents();
+    auto* list = dialog.findChild<QTreeWidget*>("infoList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->columnWidth(1), 160);
+    EXPECT_EQ(list->columnWidth(0) + list->columnWidth(1), list->viewport()->width());
 }
 
 TEST(PdbInfoDlg, ShowsALongCompoundWhole) {

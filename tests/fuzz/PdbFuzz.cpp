@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -46,12 +47,6 @@ void WriteInput(const uint8_t* bytes, size_t size) {
     }
 }
 
-template <typename T>
-bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-    return a.size() == b.size() &&
-           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
 // Field by field: the padding of an empty slot is not part of the molecule.
 bool SameAtoms(const std::vector<AtomRecord>& a, const std::vector<AtomRecord>& b) {
     if (a.size() != b.size())
@@ -80,10 +75,9 @@ bool Same(const CMolecule& a, const CMolecule& b) {
            a.slotCount == b.slotCount && a.hetAtomCount == b.hetAtomCount &&
            a.sheetCount == b.sheetCount && a.helixCount == b.helixCount &&
            a.turnCount == b.turnCount && a.cAlphaCount == b.cAlphaCount &&
-           a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) &&
-           SameBytes(a.sheets, b.sheets) && SameBytes(a.helices, b.helices) &&
-           SameBytes(a.turns, b.turns) && SameBytes(a.cAlphas, b.cAlphas) &&
-           SameBytes(a.waters, b.waters);
+           a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) && a.sheets == b.sheets &&
+           a.helices == b.helices && a.turns == b.turns && a.cAlphas == b.cAlphas &&
+           a.waters == b.waters;
 }
 
 // The bond search as the rule states it: every atom scans the following ones until the residue
@@ -148,9 +142,19 @@ void CheckRead(const CMolecule& m) {
 }
 
 void CheckLoaded(const CMolecule& m) {
-    const auto index = [&](int32_t i) { return i == 0 || (i > 0 && i < m.cAlphaCount); };
-    for (const SheetRecord& s : m.sheets) Check(index(s.first) && index(s.last));
-    for (const HelixRecord& h : m.helices) Check(index(h.first) && index(h.last));
+    const auto index = [&](int32_t i) { return i == kNoCAlpha || (i >= 0 && i < m.cAlphaCount); };
+    // Both ends resolved or neither, and a resolved element stays within one chain's run.
+    const auto oneChain = [&](int32_t first, int32_t last) {
+        Check(index(first) && index(last) && (first == kNoCAlpha) == (last == kNoCAlpha));
+        if (first == kNoCAlpha)
+            return;
+        const auto from = m.cAlphas.begin() + std::min(first, last);
+        const auto to = m.cAlphas.begin() + std::max(first, last) + 1;
+        Check(std::all_of(from, to,
+                          [&](const CAlphaRecord& c) { return c.chainId == from->chainId; }));
+    };
+    for (const SheetRecord& s : m.sheets) oneChain(s.first, s.last);
+    for (const HelixRecord& h : m.helices) oneChain(h.first, h.last);
     for (const AtomRecord& a : m.atoms) {
         if (a.serial == 0)
             continue;

@@ -7,10 +7,12 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "config/EngineSettings.h"
 #include "layers/MoleculeLayers.h"
 #include "tests/layers/LayerFixtures.h"
+#include "tests/molecule/PdbFixtures.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -203,7 +205,7 @@ TEST_F(RibbonLayerTest, WhichElementsAreDrawn) {
 }
 
 TEST_F(RibbonLayerTest, EndsNamingNoCAlphaAreNeverRead) {
-    // Without C-alphas every end resolves to index 0, which names nothing.
+    // Without C-alphas even index 0 names nothing.
     maker_.Atom(1, {0, 0, 0});
     maker_.Helix(0, 0);
     maker_.Sheet(0, 5);
@@ -237,6 +239,45 @@ TEST_F(RibbonLayerTest, EndsNamingNoCAlphaAreNeverRead) {
     layers.DrawHelices(Mat4Identity(), camera_, settings_);
     EXPECT_EQ(log().Count("SetMaterial"), 1);
     EXPECT_TRUE(d3d().Draws().empty());
+}
+
+// A file's chains as the reader and the load leave them: each chain's helices on that chain.
+TEST_F(RibbonLayerTest, ChainsNumberedAlikeEachGetTheirOwnBand) {
+    // Chains A and B both numbered 1 to 5, 30 apart in y; B's residue 5 has no C-alpha.
+    std::string text =
+        "HELIX    1   1 ALA A    1  ALA A    4  1\n"
+        "HELIX    2   2 ALA B    1  ALA B    4  1\n"
+        "HELIX    3   3 ALA B    2  ALA B    5  1\n"   // last residue without one
+        "HELIX    4   4 ALA B    0  ALA B    3  1\n";  // first residue unknown
+    int serial = 1;
+    for (char chain : {'A', 'B'}) {
+        for (int r = 1; r <= 5; ++r) {
+            const bool withCAlpha = !(chain == 'B' && r == 5);
+            text += fixtures::AtomLine({.serial = serial++,
+                                        .name = withCAlpha ? "CA" : "N",
+                                        .chain = chain,
+                                        .residueNumber = r,
+                                        .x = 3.8f * static_cast<float>(r),
+                                        .y = chain == 'A' ? 0.0f : 30.0f});
+        }
+    }
+    CMolecule molecule;
+    ASSERT_TRUE(molecule.Load(dir_.Write("two.pdb", text), settings_, nullptr));
+    CMoleculeLayers layers(molecule, device());
+    layers.DrawHelices(Mat4Identity(), camera_, settings_);
+    const auto quads = Quads();
+    // Two bands of three segments each, the first on chain A, the second on chain B; the load
+    // centres x from 3.8 to 19 and y from 0 to 30.
+    ASSERT_EQ(quads.size(), 2u * 29u);
+    for (size_t q = 0; q < quads.size(); ++q) {
+        const float chainY = q < 29 ? -15.0f : 15.0f;
+        for (const UnlitVertex& v : quads[q]) {
+            EXPECT_NEAR(v.y, chainY, 1e-4f) << "quad " << q;
+            // Residues 1 to 4, and the band's width to one side.
+            EXPECT_GE(v.x, -7.6f - 1e-4f) << "quad " << q;
+            EXPECT_LE(v.x, 3.8f + 2.0f + 1e-4f) << "quad " << q;
+        }
+    }
 }
 
 struct StepCase {

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "config/EngineSettings.h"
-#include "molecule/CAlphaIndex.h"
 #include "molecule/Molecule.h"
 #include "molecule/TextureSource.h"
 #include "tests/molecule/PdbFixtures.h"
@@ -220,53 +220,116 @@ TEST(CenterAtoms, NoAtomsLeavesEverythingAlone) {
     EXPECT_FLOAT_EQ(m.atoms[0].position.x, 0.0f);
 }
 
-std::string Chain(char chain, int firstSerial, const std::vector<int>& residues) {
+// A residue number with its insertion code, blank for none.
+struct Residue {
+    int number;
+    char insertion = ' ';
+};
+
+std::string Chain(char chain, int firstSerial, const std::vector<Residue>& residues,
+                  const char* record = "ATOM") {
     std::string text;
     int serial = firstSerial;
-    for (int r : residues) {
-        text += AtomLine({.serial = serial++,
+    for (const Residue& r : residues) {
+        text += AtomLine({.record = record,
+                          .serial = serial++,
                           .name = "N",
                           .chain = chain,
-                          .residueNumber = r,
+                          .residueNumber = r.number,
+                          .insertion = r.insertion,
                           .x = static_cast<float>(serial * 4)});
-        text += AtomLine({.serial = serial++,
+        text += AtomLine({.record = record,
+                          .serial = serial++,
                           .name = "CA",
                           .chain = chain,
-                          .residueNumber = r,
+                          .residueNumber = r.number,
+                          .insertion = r.insertion,
                           .x = static_cast<float>(serial * 4)});
     }
     return text;
 }
 
-TEST(ResolveResidues, EndsBecomeCAlphaIndices) {
-    CMolecule m;
-    LoadText(m,
-             "HELIX    1   1 ALA A   11  ALA A   13  1                                   3\n"
-             "HELIX    2   2 ALA A    5  ALA A   12  1                                   8\n"
-             "SHEET    1   A 2 ALA B  12  ALA B  99  0\n"
-             "TURN     1 T1 ALA A  11  ALA A  12\n" +
-                 Chain('A', 1, {10, 11, 12, 13}) + Chain('B', 20, {10, 11, 12}));
-    ASSERT_EQ(m.cAlphaCount, 7);
-    EXPECT_EQ(m.helices[0].first, 1);
-    EXPECT_EQ(m.helices[0].last, 3);
-    EXPECT_EQ(m.helices[1].first, 0);  // residue 5 has no C-alpha
-    EXPECT_EQ(m.helices[1].last, 2);
-    // Chain B's residue 12 resolves into chain A; 99 falls back to 0.
-    EXPECT_EQ(m.sheets[0].first, 2);
-    EXPECT_EQ(m.sheets[0].last, 0);
-    EXPECT_EQ(m.turns[0].first, 11);
-    EXPECT_EQ(m.turns[0].last, 12);
-    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(13), 3);
-    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(14), 0);
+// One end of a sheet or helix as its record names it.
+struct End {
+    char chain;
+    int number;
+    char insertion = ' ';
+};
+
+std::string HelixLine(int serial, const End& first, const End& last) {
+    char line[96];
+    std::snprintf(line, sizeof line, "HELIX  %3d %3d ALA %c %4d%c ALA %c %4d%c 1\n", serial, serial,
+                  first.chain, first.number, first.insertion, last.chain, last.number,
+                  last.insertion);
+    return line;
 }
 
-TEST(ResolveResidues, WithoutCAlphasEverythingIsZero) {
+std::string SheetLine(int strand, const End& first, const End& last) {
+    char line[96];
+    std::snprintf(line, sizeof line, "SHEET  %3d   A 2 ALA %c%4d%c ALA %c%4d%c  0\n", strand,
+                  first.chain, first.number, first.insertion, last.chain, last.number,
+                  last.insertion);
+    return line;
+}
+
+struct EndsCase {
+    const char* what;
+    End first;
+    End last;
+    int32_t wantFirst;  // C-alpha indices; kNoCAlpha for both when nothing is drawn
+    int32_t wantLast;
+};
+
+TEST(ResolveResidues, EndsNameResiduesOfOneChainRun) {
+    // Two chains numbered alike, chain A again for a calcium ion after chain B, a chain with a
+    // blank identifier. C-alpha indices: A 10-13 are 0-3, B 10, 11, 11A, 12 are 4-7, the ion 8,
+    // the blank chain's 10 and 11 are 9 and 10.
+    const std::string atoms = Chain('A', 1, {{10}, {11}, {12}, {13}}) +
+                              Chain('B', 20, {{10}, {11}, {11, 'A'}, {12}}) +
+                              Chain('A', 40, {{501}}, "HETATM") + Chain(' ', 50, {{10}, {11}});
+    const EndsCase cases[] = {
+        {"chain A", {'A', 11}, {'A', 13}, 1, 3},
+        {"chain B, numbered like A", {'B', 11}, {'B', 12}, 5, 7},
+        {"insertion code", {'B', 11, 'A'}, {'B', 12}, 6, 7},
+        {"insertion code the chain lacks", {'A', 11, 'A'}, {'A', 13}, kNoCAlpha, kNoCAlpha},
+        {"first residue without C-alpha", {'A', 5}, {'A', 12}, kNoCAlpha, kNoCAlpha},
+        {"last residue without C-alpha", {'B', 12}, {'B', 99}, kNoCAlpha, kNoCAlpha},
+        {"ends on two chains", {'A', 12}, {'B', 12}, kNoCAlpha, kNoCAlpha},
+        {"last end in the chain's later run", {'A', 13}, {'A', 501}, kNoCAlpha, kNoCAlpha},
+        {"within the later run", {'A', 501}, {'A', 501}, 8, 8},
+        {"chain without C-alphas", {'C', 10}, {'C', 11}, kNoCAlpha, kNoCAlpha},
+        {"blank chain", {' ', 10}, {' ', 11}, 9, 10},
+        {"ends in reverse order", {'A', 13}, {'A', 11}, 3, 1},
+    };
+    std::string text;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const int n = static_cast<int>(k) + 1;
+        text += HelixLine(n, cases[k].first, cases[k].last);
+        text += SheetLine(n, cases[k].first, cases[k].last);
+    }
     CMolecule m;
-    LoadText(m, "HELIX    1   1 ALA A   11  ALA A   13  1                                   3\n" +
+    LoadText(m, text + "TURN     1 T1 ALA B  11  ALA B  12\n" + atoms);
+    ASSERT_EQ(m.cAlphaCount, 11);
+    // Every record still counts, whether it resolves or not.
+    ASSERT_EQ(m.helixCount, static_cast<int32_t>(std::size(cases)));
+    ASSERT_EQ(m.sheetCount, static_cast<int32_t>(std::size(cases)));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const EndsCase& c = cases[k];
+        EXPECT_EQ(m.helices[k].first, c.wantFirst) << c.what;
+        EXPECT_EQ(m.helices[k].last, c.wantLast) << c.what;
+        EXPECT_EQ(m.sheets[k].first, c.wantFirst) << c.what;
+        EXPECT_EQ(m.sheets[k].last, c.wantLast) << c.what;
+    }
+    EXPECT_EQ(m.turns[0].first, 11);  // turns keep their residue numbers
+    EXPECT_EQ(m.turns[0].last, 12);
+}
+
+TEST(ResolveResidues, WithoutCAlphasNothingResolves) {
+    CMolecule m;
+    LoadText(m, HelixLine(1, {'A', 11}, {'A', 13}) +
                     AtomLine({.serial = 1, .name = "N", .residueNumber = 11}));
-    EXPECT_EQ(CCAlphaIndex(m.cAlphas).FindCAlphaIndex(11), 0);
-    EXPECT_EQ(m.helices[0].first, 0);
-    EXPECT_EQ(m.helices[0].last, 0);
+    EXPECT_EQ(m.helices[0].first, kNoCAlpha);
+    EXPECT_EQ(m.helices[0].last, kNoCAlpha);
 }
 
 class RecordingTextures : public CTextureSource {

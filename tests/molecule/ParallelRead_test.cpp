@@ -42,7 +42,7 @@ template <typename T>
 void ExpectSameRecords(const std::vector<T>& a, const std::vector<T>& b, const char* what) {
     ASSERT_EQ(a.size(), b.size()) << what;
     for (size_t i = 0; i < a.size(); ++i) {
-        ASSERT_EQ(0, std::memcmp(&a[i], &b[i], sizeof(T))) << what << " " << i;
+        ASSERT_TRUE(a[i] == b[i]) << what << " " << i;
     }
 }
 

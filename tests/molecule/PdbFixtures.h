@@ -19,6 +19,7 @@ struct Atom {
     const char* residue = "ALA";
     char chain = 'A';
     int residueNumber = 1;
+    char insertion = ' ';  // column 27
     float x = 0.0f, y = 0.0f, z = 0.0f;
 };
 
@@ -29,9 +30,9 @@ inline std::string AtomLine(const Atom& a) {
     std::snprintf(name, sizeof name, std::char_traits<char>::length(a.name) < 4 ? " %-3s" : "%-4s",
                   a.name);
     char line[96];
-    std::snprintf(line, sizeof line, "%-6s%5d %4s %3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00\n",
-                  a.record, a.serial % 100000, name, a.residue, a.chain, a.residueNumber, a.x, a.y,
-                  a.z);
+    std::snprintf(line, sizeof line, "%-6s%5d %4s %3s %c%4d%c   %8.3f%8.3f%8.3f  1.00  0.00\n",
+                  a.record, a.serial % 100000, name, a.residue, a.chain, a.residueNumber,
+                  a.insertion, a.x, a.y, a.z);
     return line;
 }
 

@@ -223,7 +223,12 @@ TEST(PdbReader, CAlphaAndWaterRecords) {
                 AtomLine({.record = "HETATM", .serial = 6, .name = "H2", .residue = "HOH"}) +
                 AtomLine({.record = "HETATM", .serial = 7, .name = "O", .residue = "WAT"}) +
                 AtomLine({.record = "HETATM", .serial = 8, .name = "O", .residue = "hoh"}) +
-                AtomLine({.serial = 9, .name = "CA", .residue = "gly", .residueNumber = 6}));
+                AtomLine({.serial = 9,
+                          .name = "CA",
+                          .residue = "gly",
+                          .chain = 'B',
+                          .residueNumber = 6,
+                          .insertion = 'C'}));
     EXPECT_EQ(m.hetAtomCount, 6);
     EXPECT_EQ(m.cAlphaCount, 3);
     ASSERT_EQ(m.cAlphas.size(), 3u);
@@ -236,6 +241,11 @@ TEST(PdbReader, CAlphaAndWaterRecords) {
     EXPECT_EQ(m.cAlphas[1].residueNumber, 301);
     // A lower-case residue finds no entry.
     EXPECT_EQ(m.cAlphas[2].color, CAminoAcidTable::kNotFoundColor);
+    // Chain and insertion code name the residue along with its number.
+    EXPECT_EQ(m.cAlphas[0].chainId, 'A');
+    EXPECT_EQ(m.cAlphas[0].insertionCode, ' ');
+    EXPECT_EQ(m.cAlphas[2].chainId, 'B');
+    EXPECT_EQ(m.cAlphas[2].insertionCode, 'C');
     EXPECT_EQ(m.waterCount, 3);
     EXPECT_EQ(m.waters, (std::vector<int32_t>{4, 5, 6}));
 }
@@ -284,17 +294,25 @@ TEST(PdbReader, TextsJoinContinuationLinesAndIgnoreColumns73On) {
 TEST(PdbReader, SecondaryStructureColumns) {
     CMolecule m;
     Read(m,
-         "HELIX    1   1 ARG A   87  LEU A   90  1                                   4    \n"
-         "SHEET    2   A 3 THR B  96  ASN B  98 -1  N  LEU B  97   O  ILE A   3\n"
+         "HELIX    1   1 ARG H   87A LEU J   90B 1                                   4    \n"
+         "SHEET    2   A 3 THR B  96C ASN D  98E-1  N  LEU B  97   O  ILE A   3\n"
          "SHEET    3  12 3 THR A 196  ASN A 198  1\n"
-         "TURN     1 T1 SER A  23  GLY A  26\n");
-    ASSERT_EQ(m.helixCount, 1);
-    ASSERT_EQ(m.helices.size(), 1u);
-    EXPECT_EQ(m.helices[0].serial, 1);
-    EXPECT_EQ(m.helices[0].first, 87);
-    EXPECT_EQ(m.helices[0].last, 90);
-    EXPECT_EQ(m.helices[0].helixClass, 1);
-    EXPECT_EQ(m.helices[0].length, 4);
+         "TURN     1 T1 SER A  23  GLY A  26\n"
+         // Cut short before the chain of its last end: read as a blank.
+         "HELIX    2   2 ARG A   87  LEU\n");
+    ASSERT_EQ(m.helixCount, 2);
+    ASSERT_EQ(m.helices.size(), 2u);
+    const HelixRecord& h = m.helices[0];
+    EXPECT_EQ(h.serial, 1);
+    EXPECT_EQ(h.first, 87);
+    EXPECT_EQ(h.last, 90);
+    EXPECT_EQ(h.helixClass, 1);
+    EXPECT_EQ(h.length, 4);
+    EXPECT_EQ(
+        std::string({h.firstChainId, h.firstInsertionCode, h.lastChainId, h.lastInsertionCode}),
+        "HAJB");
+    EXPECT_EQ(m.helices[1].firstChainId, 'A');
+    EXPECT_EQ(m.helices[1].lastChainId, ' ');
     ASSERT_EQ(m.sheetCount, 2);
     ASSERT_EQ(m.sheets.size(), 2u);
     const SheetRecord& s = m.sheets[0];
@@ -304,6 +322,9 @@ TEST(PdbReader, SecondaryStructureColumns) {
     EXPECT_EQ(s.first, 96);
     EXPECT_EQ(s.last, 98);
     EXPECT_EQ(s.sense, -1);
+    EXPECT_EQ(
+        std::string({s.firstChainId, s.firstInsertionCode, s.lastChainId, s.lastInsertionCode}),
+        "BCDE");
     EXPECT_EQ(m.sheets[1].sheetId, 12);
     EXPECT_EQ(m.sheets[1].first, 196);
     ASSERT_EQ(m.turnCount, 1);

@@ -9,6 +9,8 @@
 #include "platform/fake/FakeGraphicsContext.h"
 #include "platform/fake/SteppedTickClock.h"
 #include "tests/world/WorldTestRig.h"
+#include "world/FramePictures.h"
+#include "world/HudLayout.h"
 #include "world/Scene.h"
 
 namespace {
@@ -286,6 +288,76 @@ TEST_F(WorldLoop, TheFrameDrawsTheSceneThenItsTextThenPresents) {
     EXPECT_EQ(order[2].rfind("Blt", 0), 0u);
     EXPECT_EQ(counter_->draws, 1);
     EXPECT_EQ(counter_->blendedDraws, 1);
+}
+
+// Keeps what the world hands over, and notes which glyphs the back buffer had by then.
+class KeptPictures : public IFramePictures {
+public:
+    explicit KeptPictures(const FakeCallLog& log) : log_(log) { theFramePictures = this; }
+    ~KeptPictures() override { theFramePictures = nullptr; }
+    void Take(SurfacePicture picture) override {
+        pictures.push_back(std::move(picture));
+        glyphsAtTake.push_back(worldtest::GlyphsOn(log_, "backbuffer"));
+    }
+    std::string HeadUpLine() override { return line; }
+
+    std::vector<SurfacePicture> pictures;
+    std::vector<std::vector<worldtest::Glyph>> glyphsAtTake;
+    std::string line;
+
+private:
+    const FakeCallLog& log_;
+};
+
+std::string SpelledAtY(const std::vector<worldtest::Glyph>& glyphs, int y) {
+    std::vector<worldtest::Glyph> row;
+    for (const worldtest::Glyph& g : glyphs)
+        if (g.y == y)
+            row.push_back(g);
+    return worldtest::Spelled(row);
+}
+
+TEST_F(WorldLoop, F12HandsOverTheNextFrameOnceAndItsReportIsDrawnAfterThePicture) {
+    StartDevice();
+    StartInput();
+    CWorld& world = SteppedWorld();
+    world.charsetImage = MakeFont();
+    KeptPictures kept(fake_.Log());
+    kept.line = "Picture saved to here.png";
+    const int reportY = PictureReportPosition(ScreenHeight).y;
+
+    Keys({DIK_F12}, true);
+    world.Tick();
+    world.Tick();  // held: still one picture
+    world.RenderFrame();
+    world.RenderFrame();
+    ASSERT_EQ(kept.pictures.size(), 1u);
+    EXPECT_EQ(kept.pictures[0].width, ScreenWidth);
+    EXPECT_EQ(kept.pictures[0].height, ScreenHeight);
+    EXPECT_EQ(kept.pictures[0].pixels.size(), size_t(ScreenWidth) * size_t(ScreenHeight));
+    // The report was on the screen, but not yet when the picture was read.
+    EXPECT_EQ(SpelledAtY(kept.glyphsAtTake[0], reportY), "");
+    // The font has capitals only.
+    EXPECT_EQ(SpelledAtY(BackBufferGlyphs(), reportY).rfind("PICTURE SAVED TO HERE.PNG", 0), 0u);
+
+    Keys({DIK_F12}, false);
+    world.Tick();
+    Keys({DIK_F12}, true);
+    world.Tick();
+    world.RenderFrame();
+    EXPECT_EQ(kept.pictures.size(), 2u);
+}
+
+TEST_F(WorldLoop, WithoutAKeeperF12TakesNothingAndNoPictureWaitsForLater) {
+    StartDevice();
+    StartInput();
+    CWorld& world = SteppedWorld();
+    Keys({DIK_F12}, true);
+    world.Tick();
+    world.RenderFrame();
+    KeptPictures kept(fake_.Log());
+    world.RenderFrame();
+    EXPECT_TRUE(kept.pictures.empty());
 }
 
 }  // namespace
