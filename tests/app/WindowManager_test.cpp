@@ -119,14 +119,18 @@ TEST(WindowManager, FullScreenIsTheWindowManagersFullScreenOverTheWholeScreen) {
     EXPECT_EQ(x.TopLevel(window), screen);
 
     // The 800x600 picture reaches the screen's bottom-right corner: the part of the screen
-    // beyond 800x600 is not all one colour.
-    const std::vector<uint8_t> corner =
-        x.Pixels(window, e2e::XRect{800, 600, kScreenWidth - 800, kScreenHeight - 600});
-    ASSERT_FALSE(corner.empty());
-    bool varied = false;
-    for (size_t i = 4; i < corner.size() && !varied; i += 4)
-        varied = !std::equal(corner.begin(), corner.begin() + 3, corner.begin() + i);
-    EXPECT_TRUE(varied) << "nothing is drawn beyond the chosen size";
+    // beyond 800x600 is not all one colour (once the first frames are there).
+    const e2e::XRect beyond{800, 600, kScreenWidth - 800, kScreenHeight - 600};
+    auto varied = [&] {
+        const std::vector<uint8_t> corner = x.Pixels(window, beyond);
+        for (size_t i = 4; i < corner.size(); i += 4) {
+            if (!std::equal(corner.begin(), corner.begin() + 3, corner.begin() + i))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 100 && !varied(); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(varied()) << "nothing is drawn beyond the chosen size";
 
     EXPECT_EQ(e2e::HoldUntilExit(window, "Escape", run, 20s), 0) << run.Err();
 }
