@@ -77,6 +77,11 @@ void CMoleculeLayers::DrawHelixRibbon(int32_t index, float width, float step,
     Helices().DrawElement(device_, index, width, step, colors);
 }
 
+bool CMoleculeLayers::RibbonsMissingForMemory(RibbonKind kind) const {
+    const std::unique_ptr<CRibbonLayer>& layer = kind == RibbonKind::kSheet ? sheets_ : helices_;
+    return layer && layer->MissingForMemory();
+}
+
 void CMoleculeLayers::DrawTube(const Vec3& from, const Vec3& to, float radius, int stepDegrees,
                                uint32_t fromColor, uint32_t toColor) {
     ::DrawTube(device_, from, to, radius, stepDegrees, fromColor, toColor);

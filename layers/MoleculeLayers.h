@@ -43,6 +43,8 @@ public:
     void DrawHelices(const Mat4& world, const CameraView& camera, const EngineSettings& settings);
     void DrawSheetRibbon(int32_t index, float halfWidth, float step, const MaterialColors& colors);
     void DrawHelixRibbon(int32_t index, float width, float step, const MaterialColors& colors);
+    // True when the sheets or helices, as last drawn, leave an element out for want of memory.
+    bool RibbonsMissingForMemory(RibbonKind kind) const;
     // stepDegrees: the width of one face, whole degrees (60 gives six faces).
     void DrawTube(const Vec3& from, const Vec3& to, float radius, int stepDegrees,
                   uint32_t fromColor, uint32_t toColor);

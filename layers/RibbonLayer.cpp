@@ -1,6 +1,9 @@
 #include "layers/RibbonLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
+#include <unordered_map>
 
 #include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
@@ -19,6 +22,30 @@ UnlitVertex At(const Vec3& p, const Vec3& normal) {
     return v;
 }
 
+// The record's ends, and whether DrawAll draws it: helix records with serial 0 never are.
+struct RecordEnds {
+    int32_t first;
+    int32_t last;
+    bool drawnByAll;
+};
+
+RecordEnds EndsOf(const CMolecule& molecule, RibbonKind kind, size_t k) {
+    if (kind == RibbonKind::kSheet) {
+        const SheetRecord& s = molecule.sheets[k];
+        return {s.first, s.last, true};
+    }
+    const HelixRecord& h = molecule.helices[k];
+    return {h.first, h.last, h.serial != 0};
+}
+
+// The parameters of one curve segment: 0, step, 2 step, ... added up in single precision, while
+// below 1 (t = 1 is the next segment's t = 0).
+std::vector<float> SegmentParameters(float step) {
+    std::vector<float> ts;
+    for (float t = 0.0f; t < 1.0f; t += step) ts.push_back(t);
+    return ts;
+}
+
 }  // namespace
 
 float CRibbonLayer::UsableStep(float step) {
@@ -31,33 +58,41 @@ float CRibbonLayer::UsableWidth(float width) {
     return std::isfinite(width) ? width : 0.0f;
 }
 
-CRibbonLayer::CRibbonLayer(const CMolecule& molecule, RibbonKind kind)
-    : molecule_(molecule), kind_(kind) {
+CRibbonLayer::CRibbonLayer(const CMolecule& molecule, RibbonKind kind, size_t budgetBytes)
+    : molecule_(molecule), kind_(kind), budgetBytes_(budgetBytes) {
     const int32_t count =
         kind == RibbonKind::kSheet ? layers::SheetCount(molecule) : layers::HelixCount(molecule);
-    elements_.resize(static_cast<size_t>(count));
-    for (int32_t k = 0; k < count; ++k) {
-        Element& e = elements_[static_cast<size_t>(k)];
-        if (kind == RibbonKind::kSheet) {
-            const SheetRecord& s = molecule.sheets[static_cast<size_t>(k)];
-            e.first = s.first;
-            e.last = s.last;
-        } else {
-            const HelixRecord& h = molecule.helices[static_cast<size_t>(k)];
-            e.serial = h.serial;
-            e.first = h.first;
-            e.last = h.last;
-        }
-        const AtomRecord* firstAtom = layers::CAlphaAtom(molecule, e.first);
-        const AtomRecord* lastAtom = layers::CAlphaAtom(molecule, e.last);
-        e.hasEnds = firstAtom && lastAtom;
-        if (!e.hasEnds)
+    recordElement_.assign(static_cast<size_t>(count), -1);
+    // C-alphas without their atom before each index: a run has a curve when it holds none.
+    const int32_t cAlphas = layers::CAlphaCount(molecule);
+    std::vector<int32_t> missingBefore(static_cast<size_t>(cAlphas) + 1, 0);
+    for (int32_t i = 0; i < cAlphas; ++i) {
+        const bool missing = layers::CAlphaAtom(molecule, i) == nullptr;
+        missingBefore[static_cast<size_t>(i) + 1] = missingBefore[static_cast<size_t>(i)] + missing;
+    }
+    std::unordered_map<uint64_t, int32_t> byRun;
+    for (size_t k = 0; k < recordElement_.size(); ++k) {
+        const RecordEnds ends = EndsOf(molecule, kind, k);
+        const AtomRecord* firstAtom = layers::CAlphaAtom(molecule, ends.first);
+        const AtomRecord* lastAtom = layers::CAlphaAtom(molecule, ends.last);
+        // Without both end C-alphas there is nothing to test, nor to draw.
+        if (!firstAtom || !lastAtom)
             continue;
-        e.firstPosition = firstAtom->position;
-        e.lastPosition = lastAtom->position;
-        e.hasCurve = e.last > e.first;
-        for (int32_t i = e.first + 1; e.hasCurve && i < e.last; ++i)
-            e.hasCurve = layers::CAlphaAtom(molecule, i) != nullptr;
+        const uint64_t run =
+            (uint64_t{static_cast<uint32_t>(ends.first)} << 32) | static_cast<uint32_t>(ends.last);
+        const auto [it, added] = byRun.try_emplace(run, static_cast<int32_t>(elements_.size()));
+        if (added) {
+            Element& e = elements_.emplace_back();
+            e.first = ends.first;
+            e.last = ends.last;
+            e.firstPosition = firstAtom->position;
+            e.lastPosition = lastAtom->position;
+            e.hasCurve = e.last > e.first && missingBefore[static_cast<size_t>(e.last) + 1] ==
+                                                 missingBefore[static_cast<size_t>(e.first)];
+        }
+        Element& e = elements_[static_cast<size_t>(it->second)];
+        e.drawnByAll = e.drawnByAll || ends.drawnByAll;
+        recordElement_[k] = it->second;
     }
 }
 
@@ -67,18 +102,47 @@ void CRibbonLayer::Prepare(float width, float step) {
     prepared_ = true;
     preparedWidth_ = width;
     preparedStep_ = step;
-    quads_.clear();
+    const std::vector<float> ts = SegmentParameters(step);
     for (Element& e : elements_) {
-        e.firstQuad = quads_.size() / 4;
+        // Every point but the element's very first opens a quad.
+        const size_t segments = e.hasCurve ? static_cast<size_t>(e.last - e.first) : 0;
+        e.wantedQuads = segments > 0 ? segments * ts.size() - 1 : 0;
+    }
+    // Where the budget itself cannot be had, as much as can.
+    for (size_t budgetQuads = budgetBytes_ / kQuadBytes;; budgetQuads /= 2) {
+        try {
+            KeepWithin(budgetQuads, width, ts);
+            break;
+        } catch (const std::bad_alloc&) {
+            quads_ = {};
+        }
+    }
+    missingForMemory_ = std::any_of(elements_.begin(), elements_.end(), [](const Element& e) {
+        return e.drawnByAll && e.wantedQuads > 0 && !e.kept;
+    });
+}
+
+void CRibbonLayer::KeepWithin(size_t budgetQuads, float width, const std::vector<float>& ts) {
+    size_t total = 0;
+    for (Element& e : elements_) {
+        e.kept = e.wantedQuads > 0 && e.wantedQuads <= budgetQuads - total;
+        e.firstQuad = 0;
         e.quadCount = 0;
-        if (!e.hasCurve)
+        total += e.kept ? e.wantedQuads : 0;
+    }
+    quads_.clear();
+    quads_.reserve(4 * total);
+    for (Element& e : elements_) {
+        if (!e.kept)
             continue;
-        const Vec3 axis = Vec3Normalize(Vec3Sub(e.lastPosition, e.firstPosition));
-        BuildQuads(e, axis, Vec3Scale(axis, width), step);
+        e.firstQuad = quads_.size() / 4;
+        BuildQuads(e, width, ts);
     }
 }
 
-void CRibbonLayer::BuildQuads(Element& e, const Vec3& axis, const Vec3& w, float step) {
+void CRibbonLayer::BuildQuads(Element& e, float width, const std::vector<float>& ts) {
+    const Vec3 axis = Vec3Normalize(Vec3Sub(e.lastPosition, e.firstPosition));
+    const Vec3 w = Vec3Scale(axis, width);
     const auto pos = [this](int32_t k) { return layers::CAlphaAtom(molecule_, k)->position; };
     Vec3 h;
     bool havePoint = false;
@@ -90,8 +154,7 @@ void CRibbonLayer::BuildQuads(Element& e, const Vec3& axis, const Vec3& w, float
         // Whole differences, not halved: the bands swing wider than a Catmull-Rom curve.
         const Vec3 m0 = Vec3Sub(p1, before);
         const Vec3 m1 = Vec3Sub(after, p0);
-        // t = 1 is never reached: the next segment starts at its own C-alpha with t = 0.
-        for (float t = 0.0f; t < 1.0f; t += step) {
+        for (float t : ts) {
             const Vec3 g = Vec3Hermite(p0, m0, p1, m1, t);
             if (havePoint) {
                 // A zero normal where the curve stands still or runs along the axis: the
@@ -118,42 +181,47 @@ void CRibbonLayer::BuildQuads(Element& e, const Vec3& axis, const Vec3& w, float
 
 void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const CameraView& camera,
                            float width, float step, const MaterialColors& colors) {
+    if (!device.device)
+        return;
+    Prepare(UsableWidth(width), UsableStep(step));
     const Vec3 viewing = Vec3Sub(camera.target, camera.eye);
-    for (size_t k = 0; k < elements_.size(); ++k) {
-        const Element& e = elements_[k];
-        if (kind_ == RibbonKind::kHelix && e.serial == 0)
-            continue;
-        // Without both end C-alphas there is nothing to test, nor to draw.
-        if (!e.hasEnds)
+    for (const Element& e : elements_) {
+        if (!e.drawnByAll)
             continue;
         const Vec3 a = Vec3Sub(Vec3TransformPoint(e.firstPosition, world), camera.eye);
         const Vec3 b = Vec3Sub(Vec3TransformPoint(e.lastPosition, world), camera.eye);
         if (Vec3Dot(a, viewing) >= 0.0f || Vec3Dot(b, viewing) >= 0.0f)
-            DrawElement(device, static_cast<int32_t>(k), width, step, colors);
+            DrawQuads(device, &e, colors);
     }
 }
 
 void CRibbonLayer::DrawElement(CRenderDevice& device, int32_t index, float width, float step,
                                const MaterialColors& colors) {
-    IDirect3DDevice7* d3d = device.device;
-    if (!d3d || index < 0 || static_cast<size_t>(index) >= elements_.size())
+    if (!device.device || index < 0 || static_cast<size_t>(index) >= recordElement_.size())
         return;
     Prepare(UsableWidth(width), UsableStep(step));
+    const int32_t e = recordElement_[static_cast<size_t>(index)];
+    DrawQuads(device, e >= 0 ? &elements_[static_cast<size_t>(e)] : nullptr, colors);
+}
+
+void CRibbonLayer::DrawQuads(CRenderDevice& device, const Element* e,
+                             const MaterialColors& colors) {
+    IDirect3DDevice7* d3d = device.device;
     DWORD cullMode = D3DCULL_CCW;
     d3d->GetRenderState(D3DRENDERSTATE_CULLMODE, &cullMode);
     d3d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
     d3d->SetTexture(0, nullptr);
     const D3DMATERIAL7 material = CRenderDevice::MakeMaterial(colors);
     d3d->SetMaterial(&material);
-    const Element& e = elements_[static_cast<size_t>(index)];
-    for (size_t q = 0; q < e.quadCount; ++q)
-        device.DrawTriangleStrip(&quads_[4 * (e.firstQuad + q)], 4);
+    for (size_t q = 0; e && q < e->quadCount; ++q)
+        device.DrawTriangleStrip(&quads_[4 * (e->firstQuad + q)], 4);
     d3d->SetRenderState(D3DRENDERSTATE_CULLMODE, cullMode);
 }
 
 size_t CRibbonLayer::QuadCount(int32_t index, float width, float step) {
-    if (index < 0 || static_cast<size_t>(index) >= elements_.size())
+    if (index < 0 || static_cast<size_t>(index) >= recordElement_.size())
         return 0;
     Prepare(UsableWidth(width), UsableStep(step));
-    return elements_[static_cast<size_t>(index)].quadCount;
+    const int32_t e = recordElement_[static_cast<size_t>(index)];
+    return e >= 0 ? elements_[static_cast<size_t>(e)].quadCount : 0;
 }

@@ -3,9 +3,14 @@
 // (first to last C-alpha) says: a sheet band reaches halfWidth to either side of the curve, a
 // helix band the full width to one side.
 //
-// The curve and the quads depend only on the molecule, the width and the step, so they are
-// built once and kept until a draw asks for another width or step; the culling test, the
-// material and the draws themselves happen every frame, one four-vertex strip per quad.
+// An element is one run of C-alphas, from the first to the last: records that resolve to the
+// same run (a file may repeat them) share it and it is drawn once. The curve and the quads
+// depend only on the molecule, the width and the step, so they are built once per element and
+// kept until a draw asks for another width or step; the culling test, the material and the
+// draws themselves happen every frame, one four-vertex strip per quad.
+//
+// What is kept is bounded by a memory budget, not by the records: elements whose quads no
+// longer fit in it (or in the memory there is) are not drawn, and MissingForMemory says so.
 #pragma once
 
 #include <cstddef>
@@ -34,43 +39,64 @@ public:
     // A width without a value (NaN, infinite) gives a band of no width.
     static float UsableWidth(float width);
 
-    CRibbonLayer(const CMolecule& molecule, RibbonKind kind);
+    // The kept quads of one layer take at most this much: a million quads, ten per C-alpha of
+    // a hundred thousand residues at the default step.
+    static constexpr size_t kQuadBytes = 4 * sizeof(UnlitVertex);
+    static constexpr size_t kDefaultBudgetBytes = size_t{128} << 20;
 
-    // Every element (helices: except serial 0) with an end on or in front of the plane through
-    // the eye across the viewing direction. width is the sheet's half width or the helix width.
+    CRibbonLayer(const CMolecule& molecule, RibbonKind kind,
+                 size_t budgetBytes = kDefaultBudgetBytes);
+
+    // Every element (helices: of a record with a serial other than 0) with an end on or in
+    // front of the plane through the eye across the viewing direction, once. width is the
+    // sheet's half width or the helix width.
     void DrawAll(CRenderDevice& device, const Mat4& world, const CameraView& camera, float width,
                  float step, const MaterialColors& colors);
-    // One element by its record index: cull mode off for the band and back as found after it,
-    // no texture, the material of colors (it stays set). Nothing is drawn for an index outside
-    // the records.
+    // The element of one record by its index: cull mode off for the band and back as found
+    // after it, no texture, the material of colors (it stays set). Nothing is drawn for an
+    // index outside the records.
     void DrawElement(CRenderDevice& device, int32_t index, float width, float step,
                      const MaterialColors& colors);
 
-    // The quads of one element under the given width and step, each four strip vertices.
+    // The kept quads of one record's element under the given width and step, each four strip
+    // vertices.
     size_t QuadCount(int32_t index, float width, float step);
+    // The distinct elements the records resolve to.
+    size_t ElementCount() const { return elements_.size(); }
+    // True when, for the width and step last drawn, an element DrawAll draws has no quads for
+    // want of memory.
+    bool MissingForMemory() const { return missingForMemory_; }
 
 private:
     struct Element {
-        int32_t serial = 0;     // helices: 0 is never drawn
-        bool hasEnds = false;   // first and last name C-alphas with atoms
-        bool hasCurve = false;  // and every C-alpha between them too, with last above first
-        int32_t first = 0;
+        int32_t first = 0;  // the run of C-alphas, by index
         int32_t last = 0;
+        bool drawnByAll = false;  // helices: some record of it has a serial other than 0
+        bool hasCurve = false;    // every C-alpha of the run has its atom, with last above first
         Vec3 firstPosition;
         Vec3 lastPosition;
-        size_t firstQuad = 0;  // in quads_, for the present width and step
+        size_t wantedQuads = 0;  // for the present width and step
+        bool kept = false;       // its quads are in quads_
+        size_t firstQuad = 0;
         size_t quadCount = 0;
     };
-    // Builds every element's quads when width or step differ from those last built.
+    // Builds the kept quads when width or step differ from those last built.
     void Prepare(float width, float step);
-    // step: a usable one (above 0), so the segment loop ends.
-    void BuildQuads(Element& element, const Vec3& axis, const Vec3& w, float step);
+    // Chooses the elements that fit in budgetQuads, in record order, and builds their quads.
+    // Throws std::bad_alloc when their room cannot be had.
+    void KeepWithin(size_t budgetQuads, float width, const std::vector<float>& ts);
+    // ts: the curve parameters of one segment.
+    void BuildQuads(Element& element, float width, const std::vector<float>& ts);
+    void DrawQuads(CRenderDevice& device, const Element* element, const MaterialColors& colors);
 
     const CMolecule& molecule_;
     RibbonKind kind_;
+    size_t budgetBytes_;
     std::vector<Element> elements_;
+    std::vector<int32_t> recordElement_;  // by record index; -1: the record names no run
     std::vector<UnlitVertex> quads_;
     bool prepared_ = false;
     float preparedWidth_ = 0.0f;
     float preparedStep_ = 0.0f;
+    bool missingForMemory_ = false;
 };

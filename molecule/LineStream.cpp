@@ -1,33 +1,26 @@
 // Chunked line reading for the PDB reader.
 #include "molecule/LineStream.h"
 
-#include <sys/stat.h>
-#include <cerrno>
 #include <cstring>
 
-CLineStream::~CLineStream() {
-    if (file_ != nullptr) {
-        std::fclose(file_);
-    }
-}
+CLineStream::~CLineStream() = default;
 
 bool CLineStream::Open(const std::string& path) {
-    // Binary mode: the stream drops the "\r" of a CRLF end itself.
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+    if (!file_.Open(path, error)) {
         return false;
     }
-    struct stat info {};
-    if (fstat(fileno(file_), &info) == 0 && S_ISREG(info.st_mode)) {
-        fileSize_ = static_cast<size_t>(info.st_size);
-    }
-    chunk_ = std::make_unique<char[]>(kChunkSize);
+    Open(std::make_unique<CDescriptorSource>(file_.Descriptor()), file_.Size());
     return true;
 }
 
+void CLineStream::Open(std::unique_ptr<CByteSource> source, size_t fileSize) {
+    source_ = std::move(source);
+    fileSize_ = fileSize;
+    chunk_ = std::make_unique<char[]>(kChunkSize);
+}
+
 bool CLineStream::Refill() {
-    if (file_ == nullptr || atEof_) {
+    if (source_ == nullptr || atEof_) {
         return false;
     }
     // Keep the unfinished line at the front; it is shorter than the chunk (see Next).
@@ -36,18 +29,16 @@ bool CLineStream::Refill() {
     pos_ = 0;
     end_ = kept;
     nextLfKnown_ = false;
-    const size_t got = std::fread(chunk_.get() + end_, 1, kChunkSize - end_, file_);
+    size_t got = 0;
+    if (!ReadFully(*source_, chunk_.get() + end_, kChunkSize - end_, got, error)) {
+        failed_ = true;
+    }
     end_ += got;
     bytesRead_ += got;
     chunkHasCr_ = std::memchr(chunk_.get(), '\r', end_) != nullptr;
     chunkHasNul_ = std::memchr(chunk_.get(), '\0', end_) != nullptr;
     if (end_ < kChunkSize) {
         atEof_ = true;
-        // A directory opens on Linux but fails here: that is a failed read.
-        if (std::ferror(file_) != 0) {
-            failed_ = true;
-            error = std::string("read failed: ") + std::strerror(errno);
-        }
     }
     return got > 0;
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "molecule/ByteSource.h"
+#include "molecule/RegularFile.h"
 
 class CLineStream {
 public:
@@ -20,8 +22,10 @@ public:
     CLineStream(const CLineStream&) = delete;
     CLineStream& operator=(const CLineStream&) = delete;
 
-    // False when the file cannot be opened; error then says why.
+    // False when the file cannot be opened or is not a regular file; error then says why.
     bool Open(const std::string& path);
+    // Reads the lines of source; fileSize is what FileSize reports.
+    void Open(std::unique_ptr<CByteSource> source, size_t fileSize);
     // The next line without its end-of-line characters. The view stays valid until the next
     // call. False at the end of the file or after a failed read (then Failed() is true).
     bool Next(std::string_view& line);
@@ -38,7 +42,8 @@ private:
     // Where the line that starts at pos_ ends: the index of its "\n" or "\r", or end_.
     size_t FindLineEnd();
 
-    std::FILE* file_ = nullptr;
+    CRegularFile file_;
+    std::unique_ptr<CByteSource> source_;
     std::unique_ptr<char[]> chunk_;
     size_t pos_ = 0;
     size_t end_ = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "config/AtomTable.h"
 #include "molecule/MoleculeRecords.h"
 
+class CByteSource;
 class EngineSettings;
 class CTextureSource;
 struct TextureEntry;
@@ -21,7 +23,8 @@ struct PdbBlock;
 struct PdbReadOptions {
     size_t threads = 0;       // 0: every core the process may use
     size_t blockBytes = 0;    // stretch of the file one thread reads at a time; 0: chosen by size
-    bool lineByLine = false;  // one thread, one line after the other, as for a pipe
+    bool lineByLine = false;  // one thread, one line after the other, as for a packed file
+    size_t gzipLimit = 0;     // most bytes a packed file may unpack to; 0: by its packed size
 };
 
 class CMolecule {
@@ -36,7 +39,8 @@ public:
     // ReadPdb, then centre, bond, mark unbonded atoms, resolve sheet and helix ends, fetch the
     // water texture from textures (none when textures is null).
     bool Load(std::string path, const EngineSettings& settings, CTextureSource* textures);
-    // Reads the file into texts, counts and arrays. False when it cannot be opened or read, or
+    // Reads the file into texts, counts and arrays: PDB text, plain or gzip-compressed (told by
+    // its bytes, not its name). False when it cannot be opened or read, is not a regular file, or
     // when memory runs out on the way; lastFailure and lastError then say which. Both leave no
     // exception to the caller.
     bool ReadPdb(std::string path);
@@ -98,11 +102,15 @@ private:
     void StartEmpty();
     // Marks the last read or load as failed for want of memory; asks for none itself.
     void FailForMemory();
+    // Opens the file, tells its packing and format and reads it the way that fits.
+    bool ReadText(const std::string& path, const PdbReadOptions& options,
+                  std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
     // Reads the file's stretches and gathers them in file order; false with error when it cannot
     // be read. What was read before a failure is gathered.
     bool ReadBlocks(const std::string& path, const PdbReadOptions& options,
                     std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
-    bool ReadLineByLine(const std::string& path, std::vector<PdbBlock>& kept, std::string& error);
+    bool ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSize,
+                        std::vector<PdbBlock>& kept, std::string& error);
     // Texts, counts and read lists from the next blocks of the file in order, up to the first
     // that ended the read (true then); tells every block the highest serial before it. The
     // blocks with atoms go on to kept, with what placing their atoms needs.

@@ -1,8 +1,6 @@
 // Reading a regular PDB file by offsets, line by line within each stretch.
 #include "molecule/PdbBlockFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -20,25 +18,13 @@ size_t Offset(const char* from, const void* to) {
 
 }  // namespace
 
-CPdbBlockFile::~CPdbBlockFile() {
-    if (fd_ >= 0) {
-        close(fd_);
-    }
-}
-
-bool CPdbBlockFile::IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+CPdbBlockFile::~CPdbBlockFile() = default;
 
 bool CPdbBlockFile::Open(const std::string& path, std::string& error) {
-    fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd_ < 0 || fstat(fd_, &info) != 0) {
-        error = "cannot open \"" + path + "\": " + std::strerror(errno);
+    if (!file_.Open(path, error)) {
         return false;
     }
-    size_ = static_cast<size_t>(info.st_size);
+    size_ = file_.Size();
     return true;
 }
 
@@ -46,7 +32,8 @@ bool CPdbBlockFile::ReadAt(size_t offset, size_t n, char* to, size_t& got,
                            std::string& error) const {
     got = 0;
     while (got < n) {
-        const ssize_t r = pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
+        const ssize_t r =
+            pread(file_.Descriptor(), to + got, n - got, static_cast<off_t>(offset + got));
         if (r < 0 && errno == EINTR) {
             continue;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "molecule/LineStream.h"
+#include "molecule/RegularFile.h"
 
 class CPdbLineParser;
 struct PdbBlock;
@@ -22,11 +23,7 @@ public:
     CPdbBlockFile(const CPdbBlockFile&) = delete;
     CPdbBlockFile& operator=(const CPdbBlockFile&) = delete;
 
-    // Whether path names a regular file, the only kind read by offset; anything else (a pipe, a
-    // directory, a missing file) is left to CLineStream.
-    static bool IsRegularFile(const std::string& path);
-
-    // False when the file cannot be opened; error then says why.
+    // False when the file cannot be opened or is not a regular file; error then says why.
     bool Open(const std::string& path, std::string& error);
     size_t Size() const { return size_; }
 
@@ -40,6 +37,6 @@ private:
     // Reads up to n bytes at offset; fewer only at the end of the file.
     bool ReadAt(size_t offset, size_t n, char* to, size_t& got, std::string& error) const;
 
-    int fd_ = -1;
+    CRegularFile file_;
     size_t size_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "molecule/ElementCache.h"
 #include "molecule/LineStream.h"
 #include "molecule/Molecule.h"
+#include "molecule/MoleculeInput.h"
 #include "molecule/ParallelFor.h"
 #include "molecule/PdbBlock.h"
 #include "molecule/PdbBlockFile.h"
@@ -61,10 +62,7 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         // goes into the molecule's texts, counts and lists as soon as its turn comes.
         std::vector<PdbBlock> kept;
         size_t threads = 1;
-        const bool read = !options.lineByLine && CPdbBlockFile::IsRegularFile(path)
-                              ? ReadBlocks(path, options, kept, threads, lastError)
-                              : ReadLineByLine(path, kept, lastError);
-        if (!read || !PlaceAtoms(kept, threads)) {
+        if (!ReadText(path, options, kept, threads, lastError) || !PlaceAtoms(kept, threads)) {
             atoms = {};
             ClearReadLists();
             lastFailure = Failure::kUnreadable;
@@ -92,6 +90,21 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         FailForMemory();
         return false;
     }
+}
+
+bool CMolecule::ReadText(const std::string& path, const PdbReadOptions& options,
+                         std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
+    {
+        MoleculeInput input;
+        if (!input.Open(path, error, options.gzipLimit)) {
+            return false;
+        }
+        if (input.packed || options.lineByLine) {
+            return ReadLineByLine(std::move(input.text), input.file.Size(), kept, error);
+        }
+    }
+    // Only a plain file can be read by offsets; it is opened anew for that.
+    return ReadBlocks(path, options, kept, threads, error);
 }
 
 bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& options,
@@ -172,13 +185,10 @@ bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& option
     return true;
 }
 
-bool CMolecule::ReadLineByLine(const std::string& path, std::vector<PdbBlock>& kept,
-                               std::string& error) {
+bool CMolecule::ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSize,
+                               std::vector<PdbBlock>& kept, std::string& error) {
     CLineStream stream;
-    if (!stream.Open(path)) {
-        error = stream.error;
-        return false;
-    }
+    stream.Open(std::move(text), fileSize);
     CPdbLineParser parser(aminoAcidTable);
     std::vector<PdbBlock> blocks(1);
     PdbBlock& block = blocks[0];

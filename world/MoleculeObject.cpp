@@ -173,6 +173,10 @@ bool CMoleculeObject::DrawBlended() {
     return true;
 }
 
+bool CMoleculeObject::RibbonsMissing(RibbonKind kind) const {
+    return layers_ && layers_->RibbonsMissingForMemory(kind);
+}
+
 void CMoleculeObject::AddInformationTexts() const {
     char line[kHudTextSize];
     AddHudText("-Molecule-", kMoleculeInfoX, kMoleculeInfoY);
@@ -206,6 +210,21 @@ void CMoleculeObject::AddInformationTexts() const {
     AddHudText(ShowCoulomb ? "Coulomb ON" : "Coulomb OFF", list.x, y);
     y += kHudLineHeight;
     AddHudText(ShowVanDerWaals ? "Van der Waals ON" : "Van der Waals OFF", list.x, y);
+    // Bands the memory budget leaves out are said once per kind, after another empty line.
+    const struct {
+        bool missing;
+        const char* text;
+    } shortages[] = {
+        {ShowHelices && RibbonsMissing(RibbonKind::kHelix), "Helices: memory full"},
+        {ShowSheets && RibbonsMissing(RibbonKind::kSheet), "Sheets: memory full"},
+    };
+    y += kHudLineHeight;
+    for (const auto& shortage : shortages) {
+        if (shortage.missing) {
+            y += kHudLineHeight;
+            AddHudText(shortage.text, list.x, y);
+        }
+    }
 
     const std::string& compound = molecule->compound;
     for (size_t start = 0, i = 0; start < compound.size(); start += kCompoundLineLength, ++i) {

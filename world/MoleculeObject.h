@@ -15,6 +15,7 @@
 
 class CMolecule;
 class CMoleculeLayers;
+enum class RibbonKind;
 class CRenderDevice;
 
 class CMoleculeObject : public CSceneObject {
@@ -45,6 +46,8 @@ private:
     // world = rotation of orientation, then scale, then the translation to position.
     void UpdateWorld();
     void AddInformationTexts() const;
+    // Whether the layers leave sheets or helices out for want of memory.
+    bool RibbonsMissing(RibbonKind kind) const;
     // The layers of the molecule on the present render device, made on the first draw.
     CMoleculeLayers* Layers();
     // A label "element (residue number)" at the atom's place on the screen, unless the

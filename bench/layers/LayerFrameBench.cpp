@@ -48,8 +48,8 @@ const D3DMATRIX* AsD3D(const Mat4& m) {
 }
 
 // The tiler's file with the sample's sheet and helix records written once per copy in front of
-// the atoms. Every copy numbers its residues alike, so all records resolve into the first copy:
-// as much ribbon as twenty copies would have, drawn in one place.
+// the atoms. Every copy keeps its chains and numbers its residues alike, so all records resolve
+// into the first copy: twenty records for every element, each element drawn once.
 bool WriteTiledWithRibbons(const std::string& sample, const std::string& tiled,
                            const std::string& out) {
     std::ifstream in(sample);

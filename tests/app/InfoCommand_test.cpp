@@ -1,6 +1,7 @@
 // "tessaline --info [--load] FILE" run as a process: rows, exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "tests/molecule/PdbFixtures.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -222,6 +224,49 @@ TEST(InfoCommand, OutOfMemoryIsAClearError) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(r.err, "tessaline: not enough memory to read " + big.path() + "\n");
+    }
+}
+
+TEST(InfoCommand, PackedFileGivesThePlainFilesRows) {
+    TempFile work("");
+    for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
+        SCOPED_TRACE(name);
+        const std::string plainPath = std::string(TESSALINE_DATA_DIR "/PDB/") + name;
+        TempFile packed(fixtures::Gzip(TempDir::Read(plainPath)), std::string(name) + ".gz");
+        for (const std::string args : {"--info ", "--info --load "}) {
+            const ProcessResult plain = Tessaline(args + plainPath, work.dir());
+            const ProcessResult r = Tessaline(args + packed.path(), work.dir());
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.out, plain.out);
+        }
+    }
+}
+
+TEST(InfoCommand, CutShortPackedFileSaysSo) {
+    TempFile work("");
+    const std::string packed = fixtures::Gzip(TempDir::Read(TESSALINE_DATA_DIR "/PDB/1tii.pdb"));
+    TempFile cut(packed.substr(0, packed.size() / 2), "cut.pdb.gz");
+    const ProcessResult r = Tessaline("--info " + cut.path(), work.dir());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err, "tessaline: cannot read " + cut.path() +
+                         ": the compressed data ends early: the file is cut short\n");
+}
+
+TEST(InfoCommand, WhatIsNotARegularFileFailsAtOnce) {
+    // Before, /dev/zero was read for ever and a FIFO blocked in open: the timeout ends those.
+    TempFile work("");
+    const std::string fifo = work.dir() + "/pipe.pdb";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {std::string("/dev/zero"), fifo}) {
+        for (const std::string args : {"--info ", "--info --load "}) {
+            SCOPED_TRACE(args + path);
+            const ProcessResult r = Tessaline(args + path, work.dir(), "timeout 20");
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_EQ(r.err, "tessaline: cannot read " + path + ": cannot open \"" + path +
+                                 "\": not a regular file\n");
+        }
     }
 }
 

@@ -64,7 +64,10 @@ TEST_F(RunPreparationTest, FilesThatCannotBeFlownSayWhyAndWriteNothing) {
     const std::string fifo = dir_.File("fifo.pdb");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string empty = dir_.Write("empty.pdb", "");
-    const std::string binary = dir_.Write("binary.pdb", std::string("\x1f\x8b\x08\0\0\0\0\0", 8));
+    const std::string binary = dir_.Write("binary.pdb", std::string("\x7f"
+                                                                    "ELF\x02\x01\x01\0",
+                                                                    8));
+    const std::string cut = dir_.Write("cut.pdb.gz", std::string("\x1f\x8b\x08\0\0\0\0\0", 8));
     const std::string header = dir_.Write("header.pdb", "HEADER    NOTHING ELSE\nEND\n");
     const struct {
         std::string file;
@@ -82,6 +85,8 @@ TEST_F(RunPreparationTest, FilesThatCannotBeFlownSayWhyAndWriteNothing) {
          binary + " holds no atoms\nNo ATOM or HETATM record was found in it."},
         {header, "File Error",
          header + " holds no atoms\nNo ATOM or HETATM record was found in it."},
+        {cut, "File Error",
+         "Couldn't read " + cut + "\nthe compressed data ends early: the file is cut short"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -13,6 +13,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -93,6 +94,15 @@ TEST_F(SnapshotRun, TheFolderIsMadeAndNoTemporaryFileStays) {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path() / "new/deeper"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
+}
+
+TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
+    dir_.Write("packed.pdb.gz", fixtures::Gzip(TempDir::Read(kSample)));
+    QImage plain, packed;
+    ASSERT_EQ(Snapshot({"--keys", "P", kSample}, &plain, "plain.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "P", Out("packed.pdb.gz")}, &packed, "packed.png"), 0) << err_;
+    EXPECT_GT(DrawnPixels(plain, Box{200, 150, 600, 450}), 1000);  // the molecule is there
+    EXPECT_TRUE(plain == packed);
 }
 
 struct FailCase {

@@ -280,6 +280,78 @@ TEST_F(RibbonLayerTest, ChainsNumberedAlikeEachGetTheirOwnBand) {
     }
 }
 
+TEST_F(RibbonLayerTest, RecordsOfOneRunDrawOneElementOnce) {
+    Chain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}});
+    for (int copy = 0; copy < 3; ++copy) maker_.Helix(0, 3);
+    maker_.Helix(0, 3, 0);  // serial 0 on a run other records draw
+    maker_.Helix(1, 3);
+    for (int copy = 0; copy < 4; ++copy) maker_.Sheet(0, 2);
+    CMoleculeLayers layers(maker_.molecule, device());
+    layers.DrawHelices(Mat4Identity(), camera_, settings_);
+    // Two runs: 29 quads for C-alphas 0 to 3, 19 for 1 to 3.
+    EXPECT_EQ(log().Count("SetMaterial"), 2);
+    EXPECT_EQ(d3d().Draws().size(), 29u + 19u);
+    log().Clear();
+    d3d().ClearDraws();
+    layers.DrawSheets(Mat4Identity(), camera_, settings_);
+    EXPECT_EQ(log().Count("SetMaterial"), 1);
+    EXPECT_EQ(d3d().Draws().size(), 19u);
+    // Each record still draws its element when asked for by index, the serial 0 one as well.
+    d3d().ClearDraws();
+    layers.DrawHelixRibbon(3, 2.0f, 0.1f, settings_.helixMaterial.colors);
+    EXPECT_EQ(d3d().Draws().size(), 29u);
+}
+
+struct BudgetCase {
+    const char* what;
+    size_t budgetQuads;
+    size_t drawnQuads;
+    bool missing;
+};
+
+class RibbonBudget : public RibbonLayerTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(RibbonBudget, KeepsWhatFitsInRecordOrderAndSaysWhatIsLeftOut) {
+    const BudgetCase& c = GetParam();
+    Chain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}});
+    maker_.Helix(0, 2);     // 19 quads
+    maker_.Helix(0, 3);     // 29
+    maker_.Helix(1, 2);     // 9
+    maker_.Helix(2, 3, 0);  // 9, drawn only when asked for by index
+    CRibbonLayer helices(maker_.molecule, RibbonKind::kHelix,
+                         c.budgetQuads * CRibbonLayer::kQuadBytes);
+    helices.DrawAll(device(), Mat4Identity(), camera_, 2.0f, 0.1f, settings_.helixMaterial.colors);
+    EXPECT_EQ(d3d().Draws().size(), c.drawnQuads) << c.what;
+    EXPECT_EQ(helices.MissingForMemory(), c.missing) << c.what;
+    // Every element that DrawAll draws sets its states, with quads or without.
+    EXPECT_EQ(log().Count("SetMaterial"), 3) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RibbonBudget,
+    ::testing::Values(BudgetCase{"Nothing", 0, 0, true},
+                      // The first is kept, the second does not fit, the third does.
+                      BudgetCase{"FirstAndThird", 40, 19 + 9, true},
+                      BudgetCase{"AllButTheLast", 57, 19 + 29 + 9, false},
+                      BudgetCase{"All", 66, 19 + 29 + 9, false}),
+    [](const auto& param) { return std::string(param.param.what); });
+
+TEST_F(RibbonLayerTest, ANewStepKeepsWithinTheBudgetAgain) {
+    Chain({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+    maker_.Sheet(0, 2);
+    CRibbonLayer sheets(maker_.molecule, RibbonKind::kSheet, 100 * CRibbonLayer::kQuadBytes);
+    const MaterialColors& colors = settings_.sheetMaterial.colors;
+    EXPECT_EQ(sheets.QuadCount(0, 1.0f, 0.1f), 19u);
+    EXPECT_FALSE(sheets.MissingForMemory());
+    // A hundred points per segment: 199 quads do not fit.
+    sheets.DrawAll(device(), Mat4Identity(), camera_, 1.0f, 0.01f, colors);
+    EXPECT_TRUE(d3d().Draws().empty());
+    EXPECT_TRUE(sheets.MissingForMemory());
+    sheets.DrawAll(device(), Mat4Identity(), camera_, 1.0f, 0.5f, colors);
+    EXPECT_EQ(d3d().Draws().size(), 3u);
+    EXPECT_FALSE(sheets.MissingForMemory());
+}
+
 struct StepCase {
     const char* name;
     float step;

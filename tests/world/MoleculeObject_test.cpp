@@ -378,6 +378,39 @@ TEST_F(MoleculeObjectTest, LayerListNamesOnlyWhatTheMoleculeHas) {
               (std::vector<Text>{{"Coulomb OFF", x, 16}, {"Van der Waals ON", x, 32}}));
 }
 
+TEST_F(MoleculeObjectTest, BandsLeftOutForWantOfMemoryAreSaidOnceBelowTheProbes) {
+    // A helix of 1100 C-alphas at a thousand points per segment: more quads than the layer may
+    // keep. The sheet is small and fits.
+    for (int i = 0; i < 1100; ++i)
+        maker_.CAlpha(1 + i, 1 + i, Vec3{static_cast<float>(i % 7), static_cast<float>(i), 0});
+    maker_.Helix(0, 1099);
+    maker_.Helix(0, 1099);
+    maker_.Sheet(0, 3);
+    StartScene();
+    CMoleculeObject object(&maker_.molecule, Vec3{}, Vec3{1, 1, 1});
+    theSettings->HELIX_STEPS = theSettings->SHEET_STEPS = 0.001f;
+    const int x = ScreenWidth - 164;
+    object.Draw();
+    const std::vector<Text> full = {{"Bonds ON", x, 0},
+                                    {"Backbone ON", x, 16},
+                                    {"Helices ON", x, 32},
+                                    {"Sheets ON", x, 48},
+                                    {"Coulomb OFF", x, 80},
+                                    {"Van der Waals OFF", x, 96},
+                                    {"Helices: memory full", x, 128}};
+    EXPECT_EQ(LayerList(), full);
+    // Nothing is missing from the picture while the helices are off, or once they fit.
+    ClearHudTexts();
+    ShowHelices = false;
+    object.Draw();
+    EXPECT_EQ(LayerList().size(), full.size() - 1);
+    ClearHudTexts();
+    ShowHelices = true;
+    theSettings->HELIX_STEPS = 0.1f;
+    object.Draw();
+    EXPECT_EQ(LayerList().size(), full.size() - 1);
+}
+
 TEST_F(MoleculeObjectTest, CompoundTextStopsWhereTheHeadUpListEnds) {
     MakeFullMolecule();
     maker_.molecule.compound = std::string(64 * 100, 'X');

@@ -1,0 +1,49 @@
+// A gzip-compressed stream unpacked while it is read (zlib), with no temporary file. Several
+// gzip members one after another read as one stream, as gzip itself reads them. The unpacked
+// size is bounded: a small file that would unpack to gigabytes (a "gzip bomb") is stopped with
+// a message instead of keeping the reader busy for minutes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "molecule/ByteSource.h"
+
+struct z_stream_s;
+
+class CGzipSource : public CByteSource {
+public:
+    // Real structure files unpack to 4 to 8 times their packed size; a bomb to hundreds.
+    static constexpr size_t kMaxRatio = 64;
+    // Below this nothing is refused, however well it packed.
+    static constexpr size_t kMinLimit = size_t{256} << 20;
+
+    // The limit for a file of packedSize bytes.
+    static size_t LimitFor(size_t packedSize);
+    // Whether bytes (at least two) start a gzip member.
+    static bool IsGzip(const char* bytes, size_t n);
+
+    // packed is read from its current position; at most limit bytes are unpacked.
+    CGzipSource(std::unique_ptr<CByteSource> packed, size_t limit);
+    ~CGzipSource() override;
+    CGzipSource(const CGzipSource&) = delete;
+    CGzipSource& operator=(const CGzipSource&) = delete;
+
+    bool Read(char* to, size_t n, size_t& got, std::string& error) override;
+
+private:
+    bool Fill(std::string& error);
+    bool Fail(std::string& error, std::string why);
+
+    std::unique_ptr<CByteSource> packed_;
+    std::unique_ptr<z_stream_s> z_;
+    std::unique_ptr<char[]> in_;
+    size_t limit_;
+    size_t unpacked_ = 0;
+    bool started_ = false;
+    bool packedEnded_ = false;
+    bool memberEnded_ = false;  // the last member ended cleanly and no other has begun
+    bool done_ = false;
+    std::string failure_;  // once failed, every later read fails alike
+};

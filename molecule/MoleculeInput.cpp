@@ -1,0 +1,65 @@
+// Telling a molecule file's packing and format from its first bytes.
+#include "molecule/MoleculeInput.h"
+
+#include <cctype>
+#include <vector>
+
+#include "molecule/GzipSource.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+MoleculeFormat DetectFormat(const char* text, size_t n) {
+    size_t p = 0;
+    for (;;) {
+        while (p < n && IsBlank(text[p])) {
+            ++p;
+        }
+        if (p < n && text[p] == '#') {  // a CIF comment runs to the end of its line
+            while (p < n && text[p] != '\n' && text[p] != '\r') {
+                ++p;
+            }
+            continue;
+        }
+        break;
+    }
+    static constexpr char kData[] = "data_";
+    for (size_t k = 0; k + 1 < sizeof kData; ++k) {
+        if (p + k >= n || std::tolower(static_cast<unsigned char>(text[p + k])) != kData[k]) {
+            return MoleculeFormat::kPdb;
+        }
+    }
+    return MoleculeFormat::kCif;
+}
+
+bool MoleculeInput::Open(const std::string& path, std::string& error, size_t gzipLimit) {
+    if (!file.Open(path, error)) {
+        return false;
+    }
+    std::unique_ptr<CByteSource> source = std::make_unique<CDescriptorSource>(file.Descriptor());
+    std::vector<char> head(2);
+    size_t got = 0;
+    if (!ReadFully(*source, head.data(), head.size(), got, error)) {
+        return false;
+    }
+    head.resize(got);
+    packed = CGzipSource::IsGzip(head.data(), head.size());
+    source = std::make_unique<CReplaySource>(std::move(head), std::move(source));
+    if (packed) {
+        const size_t limit = gzipLimit != 0 ? gzipLimit : CGzipSource::LimitFor(file.Size());
+        source = std::make_unique<CGzipSource>(std::move(source), limit);
+    }
+    std::vector<char> sniff(kSniffBytes);
+    if (!ReadFully(*source, sniff.data(), sniff.size(), got, error)) {
+        return false;
+    }
+    sniff.resize(got);
+    format = DetectFormat(sniff.data(), sniff.size());
+    text = std::make_unique<CReplaySource>(std::move(sniff), std::move(source));
+    return true;
+}

@@ -1,0 +1,69 @@
+// A helix with more quads than the ribbon layer may keep, in the real program's picture: the run
+// goes on without it, and the layer list says so on a line of its own below the probes.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/app/SnapshotFixture.h"
+
+namespace {
+
+using e2e::Box;
+using e2e::CountPixels;
+
+const std::filesystem::path kRunDir = std::filesystem::path(TESSALINE_EXE).parent_path();
+
+// The layer list of a molecule of C-alphas and one helix: bonds, backbone and helices, an empty
+// line, the two probes, an empty line, and the memory line at y = 112.
+constexpr Box kMemoryLineBox{636, 112, 800, 121};
+constexpr Box kHelicesLineBox{636, 32, 800, 41};
+
+bool Bright(QColor c) {
+    return qGray(c.rgb()) > 160;
+}
+
+class RibbonMemorySnapshot : public e2e::SnapshotFixture {
+protected:
+    // 1100 C-alphas along a wave and one helix over all of them.
+    void SetUp() override {
+        std::string text = "HELIX    1   1 ALA A    1  ALA A 1100  1\n";
+        for (int i = 1; i <= 1100; ++i) {
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "ATOM  %5d  CA  ALA A%4d    %8.3f%8.3f%8.3f  1.00  0.00\n", i, i,
+                          3.8 * (i % 8), 1.5 * i, (i % 3) * 1.0);
+            text += line;
+        }
+        dir_.Write("long.pdb", text);
+    }
+    // A run directory of its own with the given Engine.ini lines: the program reads its
+    // settings beside itself.
+    std::string ProgramWith(const std::string& settings) {
+        const std::filesystem::path run = dir_.Path() / "run";
+        std::filesystem::create_directories(run);
+        for (const char* file : {"tessaline", "Resources.dat", "Atoms.ini", "AminoAcids.ini"})
+            std::filesystem::copy_file(kRunDir / file, run / file);
+        std::ofstream(run / "Engine.ini", std::ios::binary) << "INITFILE V1.5\n" << settings;
+        return (run / "tessaline").string();
+    }
+};
+
+TEST_F(RibbonMemorySnapshot, AHelixTooFineToKeepIsSaidInTheLayerList) {
+    QImage plain, fine;
+    ASSERT_EQ(Snapshot({Out("long.pdb")}, &plain, "plain.png"), 0) << err_;
+    // A thousand points per segment: over a million quads.
+    const std::string exe = ProgramWith("HELIX_STEPS 0.001\n");
+    ASSERT_EQ(Snapshot({Out("long.pdb")}, &fine, "fine.png", exe), 0) << err_;
+    EXPECT_GT(CountPixels(plain, kHelicesLineBox, Bright), 20);
+    EXPECT_GT(CountPixels(fine, kHelicesLineBox, Bright), 20);
+    EXPECT_EQ(CountPixels(plain, kMemoryLineBox, Bright), 0);
+    // "Helices: memory full": twenty glyphs, a few lit pixels each.
+    EXPECT_GT(CountPixels(fine, kMemoryLineBox, Bright), 20 * 4);
+}
+
+}  // namespace

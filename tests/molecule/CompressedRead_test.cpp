@@ -1,0 +1,232 @@
+// gzip-compressed molecule files read like their plain text, told by their bytes; damaged,
+// cut-short and over-packed ones fail with a reason.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "molecule/GzipSource.h"
+#include "molecule/Molecule.h"
+#include "tests/molecule/PdbFixtures.h"
+#include "tests/support/Gzip.h"
+
+namespace {
+
+using fixtures::Gzip;
+using fixtures::TempFile;
+
+std::string Sample(const std::string& name) {
+    return TempDir::Read(TESSALINE_DATA_DIR "/PDB/" + name);
+}
+
+// Everything a read fills in, compared field by field.
+void ExpectSameMolecule(const CMolecule& a, const CMolecule& b) {
+    EXPECT_EQ(a.title, b.title);
+    EXPECT_EQ(a.compound, b.compound);
+    EXPECT_EQ(a.author, b.author);
+    ASSERT_EQ(a.slotCount, b.slotCount);
+    EXPECT_EQ(a.hetAtomCount, b.hetAtomCount);
+    EXPECT_EQ(a.sheetCount, b.sheetCount);
+    EXPECT_EQ(a.helixCount, b.helixCount);
+    EXPECT_EQ(a.turnCount, b.turnCount);
+    ASSERT_EQ(a.cAlphaCount, b.cAlphaCount);
+    ASSERT_EQ(a.waterCount, b.waterCount);
+    for (size_t i = 0; i < a.atoms.size(); ++i) {
+        const AtomRecord& x = a.atoms[i];
+        const AtomRecord& y = b.atoms[i];
+        ASSERT_EQ(x.serial, y.serial) << i;
+        ASSERT_STREQ(x.element, y.element) << i;
+        ASSERT_STREQ(x.residueName, y.residueName) << i;
+        ASSERT_EQ(x.chainId, y.chainId) << i;
+        ASSERT_EQ(x.residueNumber, y.residueNumber) << i;
+        ASSERT_EQ(x.position.x, y.position.x) << i;
+        ASSERT_EQ(x.position.y, y.position.y) << i;
+        ASSERT_EQ(x.position.z, y.position.z) << i;
+        ASSERT_EQ(x.color, y.color) << i;
+        ASSERT_EQ(x.bondCount, y.bondCount) << i;
+        ASSERT_EQ(std::memcmp(x.bonds, y.bonds, sizeof x.bonds), 0) << i;
+    }
+    for (size_t i = 0; i < a.cAlphas.size(); ++i) {
+        ASSERT_EQ(a.cAlphas[i].atomSerial, b.cAlphas[i].atomSerial) << i;
+    }
+    EXPECT_EQ(a.waters, b.waters);
+}
+
+class PackedSample : public testing::TestWithParam<const char*> {};
+
+TEST_P(PackedSample, ReadsLikeThePlainFileWhateverItsName) {
+    const std::string text = Sample(GetParam());
+    CMolecule plain;
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/" + std::string(GetParam())));
+    // By the bytes: a packed file named .pdb opens as well as one named .pdb.gz.
+    for (const char* name : {"sample.pdb.gz", "sample.ent.gz", "sample.pdb"}) {
+        TempFile packed(Gzip(text), name);
+        CMolecule m;
+        ASSERT_TRUE(m.ReadPdb(packed.path())) << name << ": " << m.lastError;
+        ExpectSameMolecule(m, plain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, PackedSample, testing::Values("1tii.pdb", "1hpv.pdb", "il2.pdb"));
+
+TEST(CompressedRead, PlainTextNamedGzIsReadAsPlainText) {
+    const std::string text = Sample("1hpv.pdb");
+    TempFile file(text, "looks-packed.pdb.gz");
+    CMolecule m, plain;
+    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1hpv.pdb"));
+    ExpectSameMolecule(m, plain);
+}
+
+TEST(CompressedRead, MembersOneAfterAnotherReadAsOneText) {
+    // What "cat a.gz b.gz" and some compressing tools write: the second half is its own member,
+    // here split inside an atom line.
+    const std::string text = Sample("1tii.pdb");
+    const size_t half = text.size() / 2 + 17;
+    TempFile file(Gzip(text.substr(0, half)) + Gzip(text.substr(half)), "two.pdb.gz");
+    CMolecule m, plain;
+    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1tii.pdb"));
+    ExpectSameMolecule(m, plain);
+}
+
+TEST(CompressedRead, ZeroPaddingAfterTheLastMemberIsIgnored) {
+    const std::string text = Sample("il2.pdb");
+    TempFile file(Gzip(text) + std::string(512, '\0'), "padded.pdb.gz");
+    CMolecule m, plain;
+    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/il2.pdb"));
+    ExpectSameMolecule(m, plain);
+}
+
+struct DamageCase {
+    const char* what;
+    std::string (*damage)(const std::string& packed);
+    const char* says;
+};
+
+class DamagedGzip : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedGzip, FailsWithTheReasonAndKeepsNoAtoms) {
+    const std::string packed = Gzip(Sample("1tii.pdb"));
+    TempFile file(GetParam().damage(packed), "damaged.pdb.gz");
+    for (const PdbReadOptions& way : {PdbReadOptions{}, PdbReadOptions{.lineByLine = true}}) {
+        CMolecule m;
+        EXPECT_FALSE(m.ReadPdb(file.path(), way));
+        EXPECT_EQ(m.lastFailure, CMolecule::Failure::kUnreadable);
+        EXPECT_NE(m.lastError.find(GetParam().says), std::string::npos) << m.lastError;
+        EXPECT_TRUE(m.atoms.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedGzip,
+    testing::Values(DamageCase{"cut in the middle",
+                               [](const std::string& p) { return p.substr(0, p.size() / 2); },
+                               "cut short"},
+                    DamageCase{"cut inside the header",
+                               [](const std::string& p) { return p.substr(0, 5); }, "cut short"},
+                    DamageCase{"only the magic bytes",
+                               [](const std::string& p) { return p.substr(0, 2); }, "cut short"},
+                    DamageCase{"trailer missing",
+                               [](const std::string& p) { return p.substr(0, p.size() - 8); },
+                               "cut short"},
+                    DamageCase{"checksum wrong",
+                               [](const std::string& p) {
+                                   std::string d = p;
+                                   d[d.size() - 6] ^= 0x55;
+                                   return d;
+                               },
+                               "damaged"},
+                    DamageCase{"bytes overwritten in the middle",
+                               [](const std::string& p) {
+                                   std::string d = p;
+                                   for (size_t i = d.size() / 3; i < d.size() / 3 + 64; ++i) {
+                                       d[i] = static_cast<char>(0xff);
+                                   }
+                                   return d;
+                               },
+                               "damaged"}),
+    [](const testing::TestParamInfo<DamageCase>& p) {
+        std::string name = p.param.what;
+        for (char& c : name) {
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        }
+        return name;
+    });
+
+TEST(CompressedRead, UnpackingPastTheLimitStopsWithAMessage) {
+    // Blank lines read as nothing, so only the limit can stop this file.
+    const std::string text = Sample("il2.pdb") + std::string(3u << 20, '\n');
+    TempFile file(Gzip(text), "bomb.pdb.gz");
+    CMolecule m;
+    EXPECT_FALSE(m.ReadPdb(file.path(), {.gzipLimit = 2u << 20}));
+    EXPECT_NE(m.lastError.find("unpacks to more than 2 MiB"), std::string::npos) << m.lastError;
+    EXPECT_TRUE(m.atoms.empty());
+    // Just under the limit it reads.
+    CMolecule fits;
+    EXPECT_TRUE(fits.ReadPdb(file.path(), {.gzipLimit = text.size()})) << fits.lastError;
+}
+
+TEST(CompressedRead, TheLimitFollowsThePackedSizeAboveAFloor) {
+    EXPECT_EQ(CGzipSource::LimitFor(0), CGzipSource::kMinLimit);
+    EXPECT_EQ(CGzipSource::LimitFor(1000), CGzipSource::kMinLimit);
+    const size_t big = size_t{1} << 30;
+    EXPECT_EQ(CGzipSource::LimitFor(big), big * CGzipSource::kMaxRatio);
+    EXPECT_EQ(CGzipSource::LimitFor(SIZE_MAX / 2), SIZE_MAX);
+}
+
+TEST(CompressedRead, PackedBinaryReadsLikePlainBinary) {
+    std::string junk(200000, '\0');
+    for (size_t i = 0; i < junk.size(); ++i) {
+        junk[i] = static_cast<char>((i * 2654435761u) >> 13);
+    }
+    TempFile packed(Gzip(junk), "junk.pdb.gz");
+    TempFile plain(junk, "junk.pdb");
+    CMolecule a, b;
+    ASSERT_TRUE(a.ReadPdb(packed.path())) << a.lastError;
+    ASSERT_TRUE(b.ReadPdb(plain.path())) << b.lastError;
+    ExpectSameMolecule(a, b);
+}
+
+// What is not a regular file is refused at once, before anything waits on it.
+class NotARegularFile : public testing::TestWithParam<const char*> {};
+
+TEST_P(NotARegularFile, IsRefusedWithoutBlocking) {
+    TempFile dir("");
+    std::string path = GetParam();
+    if (path == "fifo") {
+        path = dir.dir() + "/pipe.pdb";
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else if (path == "folder") {
+        path = dir.dir();
+    }
+    for (const PdbReadOptions& way : {PdbReadOptions{}, PdbReadOptions{.lineByLine = true}}) {
+        CMolecule m;
+        EXPECT_FALSE(m.ReadPdb(path, way));
+        EXPECT_NE(m.lastError.find("not a regular file"), std::string::npos) << m.lastError;
+        EXPECT_NE(m.lastError.find(path), std::string::npos) << m.lastError;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotARegularFile,
+                         testing::Values("/dev/zero", "/dev/null", "fifo", "folder"),
+                         [](const testing::TestParamInfo<const char*>& p) {
+                             const std::string kind = p.param;
+                             return kind == "/dev/zero"   ? std::string("DevZero")
+                                    : kind == "/dev/null" ? std::string("DevNull")
+                                                          : kind;
+                         });
+
+TEST(CompressedRead, LinkToARegularFileIsRead) {
+    TempFile dir("");
+    const std::string link = dir.dir() + "/link.pdb";
+    ASSERT_EQ(symlink(TESSALINE_DATA_DIR "/PDB/il2.pdb", link.c_str()), 0);
+    CMolecule m;
+    EXPECT_TRUE(m.ReadPdb(link)) << m.lastError;
+    EXPECT_EQ(m.slotCount, 2099);
+}
+
+}  // namespace
