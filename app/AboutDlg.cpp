@@ -7,13 +7,14 @@
 #include "app/AppArt.h"
 #include "app/DialogUnits.h"
 #include "app/MailStatic.h"
+#include "app/ProgramVersion.h"
 
 CAboutDlg::CAboutDlg(IDesktopServices& desktop, QWidget* parent) : QDialog(parent) {
     setWindowTitle("Info");
     const DialogUnits du(font());
     setFixedSize(du.X(172), du.Y(130));
 
-    auto* name = new QLabel("Tessaline, Version 1.5", this);
+    auto* name = new QLabel(QString("Tessaline, Version ") + kProgramVersion, this);
     Place(name, du, 27, 15, 117, 8);
     // The icon keeps its own size in the middle of its cell, as an icon control shows it.
     auto* icon = new QLabel(this);

@@ -109,6 +109,16 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     if (args.empty())
         return CommandLine{};
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        CommandLine c;
+        c.action = CommandLine::Action::kHelp;
+        return c;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        CommandLine c;
+        c.action = CommandLine::Action::kVersion;
+        return c;
+    }
     if (args[0] == "--info")
         return ParseInfo(args);
     if (args[0] == "--view" || args[0] == "--snapshot" || args[0] == "--benchmark")
@@ -122,6 +132,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 
 const char* UsageText() {
     return "usage: tessaline [FILE]\n"
+           "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
            "       tessaline --view [--size WxH] [--depth 16|32] [--fullscreen] FILE\n"

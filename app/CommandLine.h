@@ -5,7 +5,7 @@
 #include <vector>
 
 struct CommandLine {
-    enum class Action { kLauncher, kInfo, kView, kSnapshot, kBenchmark, kUsage };
+    enum class Action { kLauncher, kInfo, kView, kSnapshot, kBenchmark, kUsage, kHelp, kVersion };
     static constexpr int kDefaultWidth = 800;
     static constexpr int kDefaultHeight = 600;
     static constexpr int kDefaultDepth = 32;
@@ -33,5 +33,5 @@ struct CommandLine {
     static CommandLine Parse(const std::vector<std::string>& args);
 };
 
-// The usage text for standard error.
+// The usage text: on standard output for --help, on standard error after a usage error.
 const char* UsageText();

@@ -15,6 +15,7 @@
 #include "app/EntryFetchNow.h"
 #include "app/ExitCodes.h"
 #include "app/InfoCommand.h"
+#include "app/ProgramVersion.h"
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
 #include "app/ViewerApp.h"
@@ -68,6 +69,14 @@ int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command = CommandLine::Parse(args);
+    if (command.action == CommandLine::Action::kHelp) {
+        std::cout << UsageText();
+        return kExitOk;
+    }
+    if (command.action == CommandLine::Action::kVersion) {
+        std::cout << "Tessaline " << kProgramVersion << '\n';
+        return kExitOk;
+    }
     if (command.action == CommandLine::Action::kUsage) {
         if (!command.error.empty())
             std::cerr << "tessaline: " << command.error << '\n';

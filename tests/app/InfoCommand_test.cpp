@@ -227,6 +227,27 @@ TEST(InfoCommand, OutOfMemoryIsAClearError) {
     }
 }
 
+// A user asking for help or the version gets it on standard output, and the program succeeds.
+TEST(InfoCommand, HelpAndVersionGoToStandardOutputAndSucceed) {
+    TempFile work("");
+    const struct {
+        const char* args;
+        const char* begins;
+    } cases[] = {{"--help", "usage: tessaline [FILE]\n"},
+                 {"-h", "usage: tessaline [FILE]\n"},
+                 {"--version", "Tessaline 1.5\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ProcessResult r = Tessaline(c.args, work.dir());
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out.rfind(c.begins, 0), 0u) << r.out;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+    }
+    EXPECT_EQ(Tessaline("--version", work.dir()).out, "Tessaline 1.5\n");
+    // Anything after them is a usage error, as before.
+    EXPECT_EQ(Tessaline("--help a.pdb", work.dir()).exitCode, 2);
+}
+
 TEST(InfoCommand, PackedFileGivesThePlainFilesRows) {
     TempFile work("");
     for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {

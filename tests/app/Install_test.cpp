@@ -62,7 +62,17 @@ TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
     }
     EXPECT_FALSE(fs::exists(Prefix() / "share/tessaline/Engine.ini"));
     const std::string entry = Slurp(Prefix() / "share/applications/tessaline.desktop");
-    EXPECT_NE(entry.find("\nExec=tessaline %f\n"), std::string::npos);
+    // The installed program by its absolute path: the install's bin/ need not be on PATH.
+    const std::string program = (Prefix() / "bin/tessaline").string();
+    EXPECT_NE(entry.find("\nExec=" + program + " %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nTryExec=" + program + "\n"), std::string::npos) << entry;
+    // The manual page, with every form of the command line.
+    const std::string manual = Slurp(Prefix() / "share/man/man1/tessaline.1");
+    EXPECT_EQ(manual.rfind(".TH TESSALINE 1", 0), 0u);
+    for (const char* option : {"info", "load", "view", "snapshot", "benchmark", "size", "depth",
+                               "fullscreen", "ticks", "frames", "keys", "help", "version"}) {
+        EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
+    }
     EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;chemical/x-mmcif;chemical/x-pdb+gzip;"
                          "chemical/x-mmcif+gzip;\n"),
               std::string::npos);
