@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -74,6 +76,16 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
     // Native now, so that the render device's context is made on the window it will show in.
     frame_->winId();
     surface_->SetClientSize(width_, height_);
+}
+
+void MainFrameWindow::SetDocumentTitle(const std::string& file) {
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
+    const QString title =
+        name.isEmpty() ? QStringLiteral("Tessaline") : name + QStringLiteral(" - Tessaline");
+    if (frame_)
+        frame_->setWindowTitle(title);
+    else
+        surface_->setTitle(title);
 }
 
 void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {

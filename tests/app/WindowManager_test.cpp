@@ -104,7 +104,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 TEST(WindowManager, FullScreenIsTheWindowManagersFullScreenOverTheWholeScreen) {
     TempDir dir;
     ProgramRun run(kExe, {"--view", "--fullscreen", kSample}, dir.Path().string());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     e2e::XProbe x;
     ASSERT_TRUE(x.Connected());
