@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QProgressDialog>
 #include <QUrl>
+#include <filesystem>
+#include <system_error>
 
 #include "app/EntryCode.h"
 #include "app/EntryFetch.h"
@@ -63,19 +65,23 @@ bool FetchWithProgress(QWidget* parent, const QString& code, const EntryLocation
 
 }  // namespace
 
-QString FileForFieldText(QWidget* parent, const AppProfile& profile, const QString& text) {
-    const QString code = text.trimmed();
-    if (QFileInfo::exists(text) || !IsEntryCode(code.toStdString()))
-        return text;
+bool FileForFieldText(QWidget* parent, const AppProfile& profile, const std::string& text,
+                      std::string* file) {
+    *file = text;
+    std::error_code ec;
+    if (!IsEntryCode(text) || std::filesystem::exists(text, ec))
+        return true;
+    const QString code = QString::fromStdString(text);
     const EntryLocation location = LocateUserEntry(code, profile);
     if (!location.problem.empty()) {
         ShowMessageBox(parent, QMessageBox::Warning, "File Error",
                        QStringLiteral("Cannot fetch %1: %2.")
                            .arg(code.toUpper(), QString::fromStdString(location.problem)));
-        return QString();
+        return false;
     }
     const QString cached = QFile::decodeName(location.cachePath.c_str());
-    if (QFile::exists(cached))
-        return cached;
-    return FetchWithProgress(parent, code, location, cached) ? cached : QString();
+    if (!QFile::exists(cached) && !FetchWithProgress(parent, code, location, cached))
+        return false;
+    *file = location.cachePath;
+    return true;
 }

@@ -24,12 +24,15 @@
 #include "app/AppProfile.h"
 #include "app/ConfigDlg.h"
 #include "app/DialogUnits.h"
+#include "app/FetchProgressDlg.h"
+#include "app/FileDrop.h"
 #include "app/FileNameBytes.h"
 #include "app/MailStatic.h"
 #include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/PdbInfoDlg.h"
 #include "app/ProgramSettings.h"
+#include "app/RecentFiles.h"
 #include "app/RunPreparation.h"
 #include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
@@ -127,10 +130,27 @@ void CLauncherDlg::BuildControls() {
     window_->setObjectName("windowButton");
     Place(window_, du, 156, 156, 42, 10);
 
-    fileField_ = new QLineEdit(this);
+    fileField_ = new QComboBox(this);
     fileField_->setObjectName("fileField");
-    fileField_->setReadOnly(true);
-    Place(fileField_, du, 14, 188, 145, 14);
+    fileField_->setEditable(true);
+    fileField_->setInsertPolicy(QComboBox::NoInsert);
+    fileField_->setMaxVisibleItems(kRecentFileCount);
+    // Long paths are shown from their start, the file's name at the end of the drop-down.
+    fileField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // The text field's own place and height, beside the Load and Info buttons, rather than a
+    // drop-down list's template height.
+    fileField_->setGeometry(du.Rect(14, 188, 145, 14));
+    // Typed text names the file it shows; an entry picked from the drop-down is its own bytes.
+    connect(fileField_, &QComboBox::editTextChanged, this,
+            [this](const QString& text) { fileName = FileSystemBytes(text); });
+    connect(fileField_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && static_cast<size_t>(index) < recentFiles_.size())
+            SetFilePath(recentFiles_[static_cast<size_t>(index)]);
+    });
+    // A file dragged from the file manager onto the launcher, or onto its field, takes the field.
+    auto* drops = new FileDropFilter([this](const QString& file) { SetFileName(file); }, this);
+    drops->Watch(this);
+    drops->Watch(fileField_->lineEdit());
     QPushButton* load = Button("Load", "loadButton", this);
     Place(load, du, 164, 188, 36, 14);
     QPushButton* info = Button("Info", "infoButton", this);
@@ -180,6 +200,7 @@ bool CLauncherDlg::OnInitDialog() {
     FillDeviceList();
     FillResolutionList();
 
+    FillRecentFiles();
     // Before any file was started (a first start), the field offers the run directory's sample,
     // so that Start works straight away.
     std::string file = profile_.GetFilePath(kFiles, "Load");
@@ -196,9 +217,39 @@ void CLauncherDlg::SetFileName(const QString& name) {
 }
 
 void CLauncherDlg::SetFilePath(const std::string& bytes) {
+    // Quiet, so the shown text does not stand in for bytes it cannot carry.
+    const QSignalBlocker quiet(fileField_);
     fileName = bytes;
-    fileField_->setText(ShownName(fileName));
-    fileField_->setCursorPosition(0);
+    fileField_->setEditText(ShownName(fileName));
+    fileField_->lineEdit()->setCursorPosition(0);
+}
+
+void CLauncherDlg::FillRecentFiles() {
+    const QSignalBlocker quiet(fileField_);
+    recentFiles_ = ReadRecentFiles(profile_);
+    fileField_->clear();
+    for (const std::string& file : recentFiles_) fileField_->addItem(ShownName(file));
+    fileField_->setCurrentIndex(-1);
+    fileField_->setEditText(ShownName(fileName));
+    fileField_->lineEdit()->setCursorPosition(0);
+}
+
+void CLauncherDlg::RememberFile(const std::string& file) {
+    WriteRecentFiles(profile_, WithRecentFile(ReadRecentFiles(profile_), file));
+    FillRecentFiles();
+}
+
+bool CLauncherDlg::ResolveFieldEntry() {
+    std::string file;
+    if (!FileForFieldText(this, profile_, fileName, &file))
+        return false;
+    if (file != fileName)
+        SetFilePath(file);
+    return true;
+}
+
+void CLauncherDlg::OpenFieldEntry() {
+    ResolveFieldEntry();
 }
 
 QString CLauncherDlg::FileName() const {
@@ -278,13 +329,19 @@ void CLauncherDlg::OnDeviceChanged() {
 
 void CLauncherDlg::OnLoad() {
     const QString d = QDir::currentPath() + "/PDB/*.*";
-    const QString initial = profile_.GetString(kFiles, "Load", d);
+    // The dialog opens where the last file opened lies.
+    const RecentFileList recent = ReadRecentFiles(profile_);
+    const QString initial =
+        recent.empty() ? profile_.GetString(kFiles, "Load", d) : ShownName(recent.front());
     QFileDialog dialog(this, "Open");
     // Qt's dialog would refuse a name that is not UTF-8 as missing, since it looks for the name
     // it shows: it accepts any name, and the chosen file is looked up by its bytes here.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({"PDB Data Files (*.pdb *.ent)", "All Files (*)"});
+    dialog.setNameFilters(
+        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz "
+         "*.cif.gz *.mmcif.gz)",
+         "All Files (*)"});
     // A wildcard name only chooses the folder to start in.
     const QFileInfo start(initial);
     dialog.setDirectory(start.absolutePath());
@@ -306,12 +363,15 @@ void CLauncherDlg::OnLoad() {
 }
 
 void CLauncherDlg::OnInfo() {
+    if (!ResolveFieldEntry())
+        return;
     PdbFileName = fileName;
     CPdbInfoDlg dialog(this);
     if (!dialog.Failure().empty()) {
         ShowMessageBox(this, QMessageBox::Warning, "File Error", ShownName(dialog.Failure()));
         return;
     }
+    RememberFile(fileName);
     dialog.exec();
 }
 
@@ -325,6 +385,9 @@ void CLauncherDlg::OnConfig() {
 }
 
 void CLauncherDlg::OnStart() {
+    // An entry code is fetched first; a failed or cancelled fetch starts nothing.
+    if (!ResolveFieldEntry())
+        return;
     RunChoice choice;
     choice.file = fileName;
     choice.windowed = window_->isChecked();
@@ -350,6 +413,7 @@ void CLauncherDlg::OnStart() {
 
     // An unwritable profile does not stop the run.
     profile_.WriteFilePath(kFiles, "Load", fileName);
+    RememberFile(fileName);
     profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
     profile_.WriteInt(kOptions, "Display Driver", choice.driver);

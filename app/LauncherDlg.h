@@ -7,6 +7,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/RunStarter.h"
 
@@ -17,7 +18,6 @@ class IGraphicsSystem;
 class ProgramSettings;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 class CLauncherDlg : public QDialog {
@@ -36,6 +36,9 @@ public:
     // The file field's file as shown, and as the file system's bytes.
     QString FileName() const;
     const std::string& FilePath() const { return fileName; }
+    // When the field holds an entry code: its cache file, fetched first when needed, takes the
+    // field (what "tessaline CODE" does at once).
+    void OpenFieldEntry();
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
 
@@ -62,6 +65,12 @@ protected:
 private:
     bool OnInitDialog();
     void BuildControls();
+    // An entry code in the field becomes its cache file (fetched when needed), which takes the
+    // field. False when the fetch failed (said already) or was cancelled.
+    bool ResolveFieldEntry();
+    // A file that was opened goes first in the recent-file list and the field's drop-down.
+    void RememberFile(const std::string& file);
+    void FillRecentFiles();
 
     IGraphicsSystem& graphics_;
     AppProfile& profile_;
@@ -80,7 +89,9 @@ private:
     QComboBox* resolutionList_ = nullptr;
     QRadioButton* fullscreen_ = nullptr;
     QRadioButton* window_ = nullptr;
-    QLineEdit* fileField_ = nullptr;
+    // Editable, for a path or an entry code; its drop-down holds the recent files.
+    QComboBox* fileField_ = nullptr;
+    std::vector<std::string> recentFiles_;  // the drop-down's entries as the file system's bytes
 };
 
 extern CLauncherDlg* theLauncher;

@@ -2,11 +2,14 @@
 #include "app/RunDirectory.h"
 
 #include <unistd.h>
+#include <cerrno>
 #include <cstdlib>
 #include <ostream>
+#include <string>
 #include <system_error>
 
 #include "config/EngineSettings.h"
+#include "platform/system/ErrorText.h"
 
 namespace fs = std::filesystem;
 
@@ -69,9 +72,31 @@ void LinkToShared(const fs::path& target, const fs::path& link, std::ostream& er
     }
 }
 
+// What the user is told when the per-user folder cannot be used: the program then runs on the
+// installed files themselves, which hold everything a run needs but cannot be written.
+std::string NoUserFolder(const fs::path& dir, const std::string& reason) {
+    return "Couldn't create the per-user folder " + dir.string() + "\n" + reason +
+           "\nTessaline runs on its installed files instead.";
+}
+
+// Said to err unless the caller says it itself.
+fs::path RunOnShared(const fs::path& shared, std::string text, std::ostream& err,
+                     std::string* warning) {
+    if (warning) {
+        *warning = std::move(text);
+        return shared;
+    }
+    for (char& c : text) {
+        if (c == '\n')
+            c = ' ';
+    }
+    err << "tessaline: " << text << '\n';
+    return shared;
+}
+
 }  // namespace
 
-fs::path ChooseRunDirectory(const fs::path& programDir, std::ostream& err) {
+fs::path ChooseRunDirectory(const fs::path& programDir, std::ostream& err, std::string* warning) {
     if (HasRunFiles(programDir) && Writable(programDir)) {
         return programDir;
     }
@@ -83,17 +108,20 @@ fs::path ChooseRunDirectory(const fs::path& programDir, std::ostream& err) {
             return programDir;  // no installed files either: run as before, beside the program
         }
     }
+    // Without a per-user folder the program never runs beside itself (an installed bin/ lacks
+    // its files), but on the installed files.
     const fs::path home = DataHome();
     if (home.empty()) {
-        err << "tessaline: no data home (neither XDG_DATA_HOME nor HOME is set)\n";
-        return programDir;
+        return RunOnShared(shared,
+                           NoUserFolder("Tessaline", "neither XDG_DATA_HOME nor HOME is set"), err,
+                           warning);
     }
     const fs::path dir = home / "Tessaline";
     fs::create_directories(dir, ec);
-    if (ec) {
-        err << "tessaline: cannot create " << dir.string() << ": " << ec.message() << '\n';
-        return programDir;
-    }
+    if (!ec && ::access(dir.c_str(), W_OK | X_OK) != 0)
+        ec = std::error_code(errno, std::generic_category());
+    if (ec)
+        return RunOnShared(shared, NoUserFolder(dir, ErrnoText(ec.value())), err, warning);
     CopyIfMissing(shared / "Atoms.ini", dir / "Atoms.ini", err);
     CopyIfMissing(shared / "AminoAcids.ini", dir / "AminoAcids.ini", err);
     for (const char* name : {"Resources.dat", "Help", "PDB"}) {
@@ -104,6 +132,10 @@ fs::path ChooseRunDirectory(const fs::path& programDir, std::ostream& err) {
     if (!fs::exists(dir / "Engine.ini", ec)) {
         // The settings write their defaults when the file is missing.
         const EngineSettings defaults((dir / "Engine.ini").string());
+    }
+    if (!HasRunFiles(dir)) {
+        return RunOnShared(shared, NoUserFolder(dir, "Resources.dat could not be linked there"),
+                           err, warning);
     }
     return dir;
 }

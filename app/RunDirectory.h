@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 // The installed read-only files, relative to the program's folder.
 inline constexpr char kSharedFromProgram[] = "../share/tessaline";
 
-// The directory to run in for the program in programDir. Problems on the way are reported to err;
-// the program's own folder is the answer when nothing better can be made.
-std::filesystem::path ChooseRunDirectory(const std::filesystem::path& programDir,
-                                         std::ostream& err);
+// The directory to run in for the program in programDir. Problems on the way are reported to err.
+// When the per-user folder cannot be made or used, an installed copy runs on its installed files
+// (never in its bin/, which lacks them); what to tell the user (that the folder could not be
+// created, where, and why) goes to warning when given, to err otherwise.
+std::filesystem::path ChooseRunDirectory(const std::filesystem::path& programDir, std::ostream& err,
+                                         std::string* warning = nullptr);

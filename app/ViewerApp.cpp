@@ -3,12 +3,14 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTimer>
 
 #include "app/AboutDlg.h"
 #include "app/AppArt.h"
 #include "app/AppProfile.h"
 #include "app/LauncherDlg.h"
 #include "app/LauncherRuns.h"
+#include "app/MessageBox.h"
 #include "app/OpenDocument.h"
 #include "app/QtDesktopServices.h"
 #include "platform/qt/QtGraphicsSystem.h"
@@ -40,6 +42,10 @@ bool CViewerApp::InitInstance(const std::string& fileName) {
     }
     theLauncher->setWindowIcon(AppIcon());
     theLauncher->show();
+    // An entry code given on the command line is fetched once the launcher shows, with its
+    // progress dialog over it.
+    if (!fileName.empty())
+        QTimer::singleShot(0, theLauncher, &CLauncherDlg::OpenFieldEntry);
     return true;
 }
 
@@ -58,7 +64,7 @@ void CViewerApp::OnHelp() {
     OpenDocument(kHelpPage, *desktop_);
 }
 
-int RunLauncher(int argc, char** argv, const std::string& fileName) {
+int RunLauncher(int argc, char** argv, const std::string& fileName, const std::string& warning) {
     CViewerApp app(argc, argv);
     // The runs' platform lives as long as the launcher; each run's window offers the
     // application's Help and About.
@@ -67,6 +73,12 @@ int RunLauncher(int argc, char** argv, const std::string& fileName) {
     app.SetRunStarter([&runs] { return runs.StartRun(); });
     if (!app.InitInstance(fileName)) {
         return 1;
+    }
+    if (!warning.empty()) {
+        QTimer::singleShot(0, theLauncher, [warning] {
+            ShowMessageBox(theLauncher, QMessageBox::Warning, "Warning",
+                           QString::fromLocal8Bit(warning));
+        });
     }
     const int result = app.exec();
     app.ExitInstance();

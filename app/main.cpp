@@ -15,6 +15,7 @@
 #include "app/EntryFetchNow.h"
 #include "app/ExitCodes.h"
 #include "app/InfoCommand.h"
+#include "app/MessageEcho.h"
 #include "app/ProgramVersion.h"
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
@@ -24,12 +25,12 @@ namespace {
 
 // The program finds its tables and archive relative to the current directory, so it moves into
 // the directory that holds it: the run directory. Paths from the command line are made absolute
-// before that.
-bool EnterRunDirectory(std::ostream& err) {
+// before that. warning gets what the user is to be told about the run directory.
+bool EnterRunDirectory(std::ostream& err, std::string* warning) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        std::filesystem::current_path(ChooseRunDirectory(self.parent_path(), err), ec);
+        std::filesystem::current_path(ChooseRunDirectory(self.parent_path(), err, warning), ec);
     }
     if (ec) {
         err << "tessaline: cannot enter the program's directory: " << ec.message() << '\n';
@@ -89,9 +90,13 @@ int main(int argc, char** argv) {
     if (!command.out.empty()) {
         command.out = Absolute(command.out);
     }
-    if (!EnterRunDirectory(std::cerr)) {
+    std::string warning;
+    if (!EnterRunDirectory(std::cerr, &warning)) {
         return kExitFailed;
     }
+    // The launcher shows it in a box (echoed to stderr); the other commands only say it.
+    if (!warning.empty() && command.action != CommandLine::Action::kLauncher)
+        EchoMessage("Warning", warning);
     if (command.action == CommandLine::Action::kInfo) {
         if (IsEntryCode(command.file))
             return RunInfoOnEntry(command.file, command.load, argc, argv);
@@ -107,5 +112,5 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    return RunLauncher(argc, argv, command.file);
+    return RunLauncher(argc, argv, command.file, warning);
 }

@@ -110,6 +110,25 @@ TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
     EXPECT_FALSE(fs::exists(Prefix() / "bin/Engine.ini"));
 }
 
+// A data home the per-user folder cannot be made in: the program says so, and where, and still
+// runs, on its installed files (not beside itself in bin/, where Resources.dat is missing).
+TEST_F(Install, AnUnwritableDataHomeIsReportedAndTheRunStillWorks) {
+    const fs::path home = *root_ / "not-a-folder";
+    std::ofstream(home) << "a file";
+    const fs::path sample = Prefix() / "share/tessaline/PDB/1tii.pdb";
+    const fs::path out = *root_ / "unwritable.txt";
+    const std::string command = "cd / && XDG_DATA_HOME='" + home.string() + "' '" +
+                                (Prefix() / "bin/tessaline").string() + "' --snapshot '" +
+                                (*root_ / "shot.png").string() + "' '" + sample.string() + "' >'" +
+                                out.string() + "' 2>&1";
+    EXPECT_EQ(Shell(command), 0) << Slurp(out);
+    EXPECT_NE(Slurp(out).find("tessaline: Warning: Couldn't create the per-user folder " +
+                              (home / "Tessaline").string() + ": Not a directory"),
+              std::string::npos)
+        << Slurp(out);
+    EXPECT_TRUE(fs::is_regular_file(*root_ / "shot.png"));
+}
+
 TEST_F(Install, StructureFilesAreOfTheTypesTheDesktopEntryOpens) {
     // As a file manager sees them with the installed prefix among its data directories.
     setenv("XDG_DATA_DIRS", ((Prefix() / "share").string() + ":/usr/share").c_str(), 1);

@@ -131,7 +131,7 @@ TEST_F(Launcher, FirstStartSelectsTheFirstEntriesAndStartAsksForAFile) {
     EXPECT_EQ(Entries(Resolutions()), QStringList({"640 x 480 x 16", "640 x 480 x 32",
                                                    "800 x 600 x 16", "800 x 600 x 32"}));
     EXPECT_EQ(Resolutions()->currentIndex(), 0);
-    EXPECT_EQ(Control<QLineEdit>("fileField")->text(), "");
+    EXPECT_EQ(Control<QComboBox>("fileField")->currentText(), "");
     ASSERT_NE(theSettings, nullptr);
     EXPECT_TRUE(QFile::exists(work_.filePath("Engine.ini")));
 
@@ -429,7 +429,7 @@ TEST_F(Launcher, LoadTakesTheChosenFileWithoutStoringIt) {
     EXPECT_TRUE(answer.answered());
     EXPECT_EQ(startDir, QDir(work_.filePath("PDB")).absolutePath());
     EXPECT_EQ(launcher_->FileName(), file);
-    EXPECT_EQ(Control<QLineEdit>("fileField")->text(), file);
+    EXPECT_EQ(Control<QComboBox>("fileField")->currentText(), file);
     EXPECT_EQ(Stored("Files", "Load"), "<absent>");
 
     // Cancel keeps the file.
@@ -475,7 +475,7 @@ TEST_F(Launcher, ControlsStandAtTheirTemplatePlacesInAnyFont) {
         EXPECT_EQ(launcher_->size(), du.Rect(0, 0, 255, 234).size());
         EXPECT_EQ(Control<QPushButton>("startButton")->geometry(), du.Rect(7, 213, 50, 14));
         EXPECT_EQ(Control<QPushButton>("quitButton")->geometry(), du.Rect(198, 213, 50, 14));
-        EXPECT_EQ(Control<QLineEdit>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
+        EXPECT_EQ(Control<QComboBox>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
         EXPECT_EQ(Window()->geometry(), du.Rect(156, 156, 42, 10));
         EXPECT_EQ(Drivers()->geometry().topLeft(), du.Rect(103, 94, 135, 53).topLeft());
         EXPECT_EQ(Drivers()->width(), du.X(135));

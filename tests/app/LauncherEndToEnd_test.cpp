@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "app/DialogUnits.h"
+#include "tests/app/LocalHttpServer.h"
 
 namespace {
 
@@ -378,6 +379,54 @@ TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage)
     EXPECT_EQ(Quit(), 0);
     const QString err = Err();
     EXPECT_EQ(err.count("tessaline: ERROR: Couldn't open Resources.dat\n"), 2) << err.toStdString();
+}
+
+TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATypedOneToo) {
+    QFile sample(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const std::string entry = sample.readAll().toStdString();
+    e2e::LocalHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    // Slow enough for the progress dialog to be seen.
+    e2e::LocalHttpServer::Answer slow{200, entry};
+    slow.pieceBytes = entry.size() / 20 + 1;
+    slow.pauseMs = 150;
+    server.Serve("/1tii.pdb", slow);
+    server.Serve("/2abc.pdb", e2e::LocalHttpServer::Answer{200, entry});
+    QProcessEnvironment env = program_.processEnvironment();
+    env.insert("TESSALINE_FETCH_URL", QString::fromStdString(server.Address("/{code}.pdb")));
+    env.insert("XDG_CACHE_HOME", config_.filePath("cache"));
+    program_.setProcessEnvironment(env);
+
+    Start({"1tii"});
+    EXPECT_FALSE(VisibleWindow("Fetching 1TII").isEmpty()) << "no progress dialog";
+    // Until the entry is in the cache and the dialog has gone (a search can miss a window while
+    // another program's window goes, so its absence alone is not the end).
+    const QString cached = config_.filePath("cache/tessaline/1tii.pdb");
+    QElapsedTimer wait;
+    wait.start();
+    while ((!QFile::exists(cached) || IsVisible("Fetching 1TII")) && wait.elapsed() < kWaitMs)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(cached)) << Err().toStdString();
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view of the fetched entry: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), cached);
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+
+    // A code typed into the field over the file's path.
+    Click(14, 188, 120, 14);
+    Keys(launcher_, {"ctrl+a", "BackSpace", "2", "a", "b", "c"});
+    ClickStart();
+    view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view of the typed code: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), config_.filePath("cache/tessaline/2abc.pdb"));
+    EXPECT_EQ(Profile("Recent File List/File2"), cached);
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(server.Requests("/1tii.pdb"), 1);
+    EXPECT_EQ(server.Requests("/2abc.pdb"), 1);
+    EXPECT_EQ(Quit(), 0);
 }
 
 TEST_F(LauncherEndToEnd, TheLaunchersCloseBoxEndsTheProgram) {

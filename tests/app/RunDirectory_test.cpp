@@ -114,11 +114,29 @@ TEST_F(RunDirectory, WithoutInstalledFilesTheProgramRunsBesideItself) {
     EXPECT_FALSE(fs::exists(root_ / "data-home"));
 }
 
-TEST_F(RunDirectory, AnUnusableDataHomeIsReportedAndTheProgramRunsBesideItself) {
+// A per-user folder that cannot be made: the user is told where and why, and the program runs on
+// the installed files, never in its bin/, which lacks Resources.dat and the rest.
+TEST_F(RunDirectory, AnUnusableDataHomeIsReportedAndTheProgramRunsOnItsInstalledFiles) {
     const fs::path bin = Install();
+    const fs::path shared = fs::weakly_canonical(root_ / "prefix/share/tessaline");
     Write(root_ / "data-home", "a file, not a folder");
-    EXPECT_EQ(ChooseRunDirectory(bin, err_), bin);
-    EXPECT_NE(err_.str().find("cannot create"), std::string::npos);
+    std::string warning;
+    EXPECT_EQ(ChooseRunDirectory(bin, err_, &warning), shared);
+    EXPECT_EQ(warning, "Couldn't create the per-user folder " +
+                           (root_ / "data-home/Tessaline").string() +
+                           "\nNot a directory\nTessaline runs on its installed files instead.");
+    EXPECT_TRUE(err_.str().empty()) << err_.str();
+    // Without a place for the warning it goes to err.
+    EXPECT_EQ(ChooseRunDirectory(bin, err_), shared);
+    EXPECT_NE(err_.str().find("Couldn't create the per-user folder"), std::string::npos);
+    // The same without any data home at all.
+    unsetenv("XDG_DATA_HOME");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("HOME");
+    EXPECT_EQ(ChooseRunDirectory(bin, err_, &warning), shared);
+    EXPECT_NE(warning.find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos);
+    if (!home.empty())
+        setenv("HOME", home.c_str(), 1);
 }
 
 }  // namespace

@@ -105,6 +105,55 @@ TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
     EXPECT_TRUE(plain == packed);
 }
 
+// The picture replaces a regular file or makes a new one; a folder, a pipe or a link to a device
+// of the name is refused with its reason and left as it was.
+TEST_F(SnapshotRun, WritesOnlyARegularFileOrANewOne) {
+    dir_.Write("old.png", fixtures::Text("an older picture"));
+    QImage image;
+    ASSERT_EQ(Snapshot({kSample}, &image, "old.png"), 0) << err_;
+    EXPECT_EQ(image.size(), QSize(800, 600));
+
+    std::filesystem::create_directories(Out("folder.png"));
+    ASSERT_EQ(::mkfifo(Out("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/null", Out("device.png"));
+    for (const char* name : {"folder.png", "pipe.png", "device.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Snapshot({kSample}, nullptr, name), 1);
+        EXPECT_NE(err_.find("tessaline: cannot write " + Out(name) + ": not a regular file\n"),
+                  std::string::npos)
+            << err_;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Out("folder.png")));
+    EXPECT_TRUE(std::filesystem::is_fifo(Out("pipe.png")));
+    EXPECT_TRUE(std::filesystem::is_symlink(Out("device.png")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+        files += entry.path().filename().string().find(".tmp-") != std::string::npos;
+    EXPECT_EQ(files, 0);
+}
+
+// A full disk is named as such, and leaves nothing behind. The disk is a tiny file system of the
+// test's own, mounted where only the run sees it (a user and mount namespace).
+TEST_F(SnapshotRun, AFullDiskSaysNoSpaceLeftAndLeavesNothing) {
+    const std::string disk = Out("disk");
+    std::filesystem::create_directories(disk);
+    const std::string script = "mount -t tmpfs -o size=8k tmpfs '" + disk + "' || exit 77; '" +
+                               std::string(TESSALINE_EXE) + "' --snapshot '" + disk +
+                               "/shot.png' '" + kSample + "'; code=$?; ls -A '" + disk +
+                               "'; exit $code";
+    e2e::ProgramRun run("/usr/bin/unshare", {"-r", "-m", "/bin/sh", "-c", script}, Dir());
+    const int code = run.Wait(60s);
+    if (code == 77 || (code == 1 && run.Err().find("unshare:") != std::string::npos))
+        GTEST_SKIP() << "no mount namespace here: " << run.Err();
+    EXPECT_EQ(code, 1) << run.Err();
+    EXPECT_NE(
+        run.Err().find("tessaline: cannot write " + disk + "/shot.png: No space left on device\n"),
+        std::string::npos)
+        << run.Err();
+    EXPECT_EQ(run.Out(), "");  // nothing stayed on the disk
+}
+
 struct FailCase {
     const char* name;
     std::vector<std::string> options;

@@ -1,0 +1,43 @@
+// The drag-and-drop of files onto the program's windows.
+#include "app/FileDrop.h"
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+QString DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            return url.toLocalFile();
+    }
+    return QString();
+}
+
+FileDropFilter::FileDropFilter(std::function<void(const QString&)> onDrop, QObject* parent)
+    : QObject(parent), onDrop_(std::move(onDrop)) {}
+
+void FileDropFilter::Watch(QObject* target) {
+    if (auto* widget = qobject_cast<QWidget*>(target))
+        widget->setAcceptDrops(true);
+    target->installEventFilter(this);
+}
+
+bool FileDropFilter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return QObject::eventFilter(watched, event);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString file = DroppedFile(drop->mimeData());
+    if (file.isEmpty()) {
+        // Text and addresses are left to the control itself (a field takes dropped text).
+        return QObject::eventFilter(watched, event);
+    }
+    drop->setDropAction(Qt::CopyAction);
+    drop->accept();
+    if (type == QEvent::Drop && onDrop_)
+        onDrop_(file);
+    return true;
+}

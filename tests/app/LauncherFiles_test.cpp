@@ -1,0 +1,293 @@
+// The launcher's file field beyond a picked file: the recent files, files dropped on it, and an
+// entry code typed into it, fetched from a local HTTP server with the progress dialog.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+#include "app/AppProfile.h"
+#include "app/LauncherDlg.h"
+#include "app/RecentFiles.h"
+#include "platform/fake/FakeGraphicsSystem.h"
+#include "tests/app/LocalHttpServer.h"
+#include "tests/app/ModalAnswer.h"
+#include "tests/app/RecordingDesktop.h"
+#include "world/RunParameters.h"
+
+namespace {
+
+using Answer = e2e::LocalHttpServer::Answer;
+
+const char kAtom[] = "ATOM      1  CA  ALA A   1       0.000   0.000   0.000  1.00  0.00\n";
+
+// Answers OK to every message box while it lives and keeps the last one's caption and text. It
+// leaves other dialogs alone: the fetch's progress dialog is modal too.
+class BoxAnswers {
+public:
+    BoxAnswers() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            ++count;
+            caption = box->windowTitle();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        timer_.start();
+    }
+
+    int count = 0;
+    QString caption;
+    QString text;
+
+private:
+    QTimer timer_;
+};
+
+class LauncherFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work_.isValid());
+        ASSERT_TRUE(server_.Listening());
+        previousDir_ = QDir::currentPath();
+        QDir::setCurrent(work_.path());
+        profilePath_ = work_.filePath("profile/Tessaline.ini");
+        FakeDriverProfile driver = FakeDefaultDriver();
+        driver.modes = {{640, 480, 32}};
+        graphics_ = std::make_unique<FakeGraphicsSystem>(std::vector<FakeDriverProfile>{driver});
+        qputenv("XDG_CACHE_HOME", work_.filePath("cache").toLocal8Bit());
+        qputenv("TESSALINE_FETCH_URL", server_.Address("/{code}.pdb").c_str());
+    }
+    void TearDown() override {
+        launcher_.reset();
+        qunsetenv("TESSALINE_FETCH_URL");
+        qunsetenv("XDG_CACHE_HOME");
+        QDir::setCurrent(previousDir_);
+    }
+
+    CLauncherDlg& Open() {
+        launcher_.reset();
+        profile_ = std::make_unique<AppProfile>(profilePath_);
+        launcher_ = std::make_unique<CLauncherDlg>(*graphics_, *profile_, desktop_);
+        launcher_->SetRunStarter([this] {
+            ++runs_;
+            return true;
+        });
+        launcher_->show();
+        return *launcher_;
+    }
+    QComboBox* Field() { return launcher_->findChild<QComboBox*>("fileField"); }
+    QStringList DropDown() {
+        QStringList entries;
+        for (int i = 0; i < Field()->count(); ++i) entries << Field()->itemText(i);
+        return entries;
+    }
+    QString Molecule(const QString& name) {
+        const QString path = work_.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kAtom);
+        return path;
+    }
+    // Starts a run on file as the user would: the file in the field, then Start.
+    void StartWith(const QString& file) {
+        launcher_->SetFileName(file);
+        launcher_->OnStart();
+    }
+    QString CacheFile(const QString& name) { return work_.filePath("cache/tessaline/" + name); }
+    QStringList CacheContents() {
+        return QDir(work_.filePath("cache/tessaline"))
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir work_;
+    e2e::LocalHttpServer server_;
+    QString previousDir_;
+    QString profilePath_;
+    std::unique_ptr<FakeGraphicsSystem> graphics_;
+    std::unique_ptr<AppProfile> profile_;
+    RecordingDesktop desktop_;
+    std::unique_ptr<CLauncherDlg> launcher_;
+    int runs_ = 0;
+};
+
+TEST_F(LauncherFiles, TheLastEightFilesStartedAreOfferedNewestFirst) {
+    Open();
+    QStringList files;
+    for (int i = 0; i < 10; ++i) files << Molecule(QString("m%1.pdb").arg(i));
+    StartWith(files[0]);
+    StartWith(files[1]);
+    StartWith(files[0]);  // again: it moves to the top, not in twice
+    EXPECT_EQ(DropDown(), QStringList({files[0], files[1]}));
+    EXPECT_EQ(Field()->currentText(), files[0]);
+    for (int i = 2; i < 10; ++i) StartWith(files[i]);
+    const QStringList expected = {files[9], files[8], files[7], files[6],
+                                  files[5], files[4], files[3], files[2]};
+    EXPECT_EQ(DropDown(), expected);
+    EXPECT_EQ(runs_, 11);
+
+    // Kept in the profile for the next start; picking one from the drop-down takes the field.
+    Open();
+    EXPECT_EQ(DropDown(), expected);
+    EXPECT_EQ(AppProfile(profilePath_).GetString("Recent File List", "File1", ""), files[9]);
+    Field()->setCurrentIndex(3);
+    EXPECT_EQ(launcher_->FileName(), files[6]);
+    launcher_->OnStart();
+    EXPECT_EQ(PdbFileName, files[6].toStdString());
+    EXPECT_EQ(DropDown().front(), files[6]);
+}
+
+TEST_F(LauncherFiles, AFileThatDoesNotOpenIsNotRemembered) {
+    Open();
+    const QString missing = work_.filePath("missing.pdb");
+    BoxAnswers boxes;
+    StartWith(missing);
+    EXPECT_EQ(boxes.count, 1);
+    EXPECT_EQ(runs_, 0);
+    EXPECT_TRUE(DropDown().isEmpty());
+    EXPECT_TRUE(ReadRecentFiles(*profile_).empty());
+}
+
+TEST_F(LauncherFiles, TheFileDialogOpensInTheLastFilesFolderWithTheStructureFilters) {
+    const QString file = Molecule("deep/folder/last.cif");
+    Open();
+    StartWith(file);
+    QString startDir;
+    QStringList filters;
+    ModalAnswer answer([&](QDialog* d) {
+        auto* dialog = qobject_cast<QFileDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        startDir = dialog->directory().absolutePath();
+        filters = dialog->nameFilters();
+        d->reject();
+    });
+    launcher_->OnLoad();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_EQ(startDir, work_.filePath("deep/folder"));
+    ASSERT_FALSE(filters.isEmpty());
+    for (const char* pattern :
+         {"*.pdb", "*.ent", "*.cif", "*.mmcif", "*.pdb.gz", "*.ent.gz", "*.cif.gz", "*.mmcif.gz"})
+        EXPECT_TRUE(filters.front().split(QRegularExpression("[ ()]")).contains(pattern))
+            << pattern << " in " << filters.front().toStdString();
+}
+
+// A drag from a file manager: the file's address in the dragged data, then the drop.
+bool Drop(QWidget* target, QMimeData* data) {
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(LauncherFiles, ADroppedFileTakesTheField) {
+    const QString file = Molecule("dropped.cif.gz");
+    Open();
+    for (QWidget* target :
+         {static_cast<QWidget*>(launcher_.get()), static_cast<QWidget*>(Field()->lineEdit())}) {
+        launcher_->SetFileName("");
+        QMimeData data;
+        data.setUrls({QUrl("https://example.org/x.pdb"), QUrl::fromLocalFile(file)});
+        EXPECT_TRUE(Drop(target, &data));
+        EXPECT_EQ(launcher_->FileName(), file);
+        EXPECT_EQ(Field()->currentText(), file);
+    }
+    EXPECT_EQ(runs_, 0);  // the drop chooses, Start starts
+
+    // Dragged text is no file; the launcher refuses it.
+    QMimeData text;
+    text.setText("not a file");
+    EXPECT_FALSE(Drop(launcher_.get(), &text));
+    EXPECT_EQ(launcher_->FileName(), file);
+}
+
+TEST_F(LauncherFiles, ATypedCodeIsFetchedThenStartedAndTheCachedCopyServesAgain) {
+    const QByteArray served = QByteArray(kAtom) + "END\n";
+    server_.Serve("/1tii.pdb", Answer{200, served.toStdString()});
+    Open();
+    QTest::keyClicks(Field()->lineEdit(), "1TII");
+    EXPECT_EQ(launcher_->FileName(), "1TII");
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 1);
+    const QString cached = CacheFile("1tii.pdb");
+    EXPECT_EQ(launcher_->FileName(), cached);
+    EXPECT_EQ(PdbFileName, cached.toStdString());
+    QFile f(cached);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), served);
+    EXPECT_EQ(DropDown().front(), cached);
+
+    // The next time the code is typed, the cache answers: no request goes out.
+    server_.Stop();
+    launcher_->SetFileName("1tii");
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 2);
+    EXPECT_EQ(launcher_->FileName(), cached);
+    EXPECT_EQ(server_.Requests("/1tii.pdb"), 1);
+}
+
+TEST_F(LauncherFiles, ACodeWithoutAnEntryIsSaidAndStartsNothing) {
+    Open();
+    BoxAnswers boxes;
+    StartWith("9zzz");
+    ASSERT_EQ(boxes.count, 1);
+    EXPECT_EQ(boxes.caption, "File Error");
+    EXPECT_TRUE(boxes.text.startsWith("There is no entry 9ZZZ at 127.0.0.1 (HTTP 404"))
+        << boxes.text.toStdString();
+    EXPECT_EQ(runs_, 0);
+    EXPECT_EQ(launcher_->FileName(), "9zzz");
+    EXPECT_TRUE(CacheContents().isEmpty());
+    EXPECT_EQ(AppProfile(profilePath_).GetString("Files", "Load", "<absent>"), "<absent>");
+}
+
+TEST_F(LauncherFiles, CancelInTheProgressDialogStopsTheFetchAndKeepsNothing) {
+    Answer stalled{200, std::string(50000, 'A')};
+    stalled.cutAfter = 5000;
+    stalled.stall = true;
+    server_.Serve("/1tii.pdb", stalled);
+    Open();
+    QString title, label;
+    BoxAnswers boxes;
+    // Cancel once the first bytes are shown.
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* progress = launcher_->findChild<QProgressDialog*>("fetchProgress");
+        if (!progress || !progress->isVisible() || !progress->labelText().contains("of"))
+            return;
+        title = progress->windowTitle();
+        label = progress->labelText();
+        progress->findChild<QPushButton*>()->click();
+    });
+    poll.start();
+    StartWith("1tii");
+    poll.stop();
+    EXPECT_EQ(title, "Fetching 1TII");
+    EXPECT_TRUE(label.startsWith("Fetching 1TII from 127.0.0.1")) << label.toStdString();
+    EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
+    EXPECT_EQ(runs_, 0);
+    EXPECT_EQ(launcher_->FileName(), "1tii");
+    EXPECT_TRUE(CacheContents().isEmpty()) << CacheContents().join(' ').toStdString();
+}
+
+}  // namespace
