@@ -20,6 +20,7 @@
 #include "app/RunCommands.h"
 #include "app/RunDirectory.h"
 #include "app/ViewerApp.h"
+#include "platform/qt/RasterThreads.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ChooseRasterThreads();  // before any GL context exists
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     CommandLine command = CommandLine::Parse(args);
     if (command.action == CommandLine::Action::kHelp) {

@@ -1,6 +1,8 @@
 #include "layers/BackboneLayer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "layers/ColoredVertex.h"
 #include "layers/LayerAtoms.h"
@@ -21,19 +23,44 @@ CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
         const AtomRecord* atomB = layers::CAlphaAtom(molecule, i + 1);
         if (!atomA || !atomB)
             continue;
+        if (LineCount() % kChunkLines == 0)
+            chunks_.emplace_back();
+        chunks_.back().Add(atomA->position);
+        chunks_.back().Add(atomB->position);
         vertices_.push_back(layers::ColoredVertex(atomA->position, a.color));
         vertices_.push_back(layers::ColoredVertex(atomB->position, b.color));
     }
 }
 
-void CBackboneLayer::Draw(CRenderDevice& device) const {
+void CBackboneLayer::Draw(CRenderDevice& device, const CullingChoice& culling) const {
     IDirect3DDevice7* d3d = device.device;
     if (!hasCAlphas_ || !d3d)
         return;
+    // Stretches of chunks that can show, as [first, end) vertex ranges.
+    std::vector<std::pair<size_t, size_t>> stretches;
+    const CViewCulling view(d3d, culling, CViewCulling::Blending::kOpaque);
+    if (view.Active()) {
+        for (size_t k = 0; k < chunks_.size(); ++k) {
+            if (!view.Sees(chunks_[k]))
+                continue;
+            const size_t first = k * kChunkLines * 2;
+            const size_t end = std::min(vertices_.size(), first + kChunkLines * 2);
+            if (!stretches.empty() && stretches.back().second == first)
+                stretches.back().second = end;
+            else
+                stretches.emplace_back(first, end);
+        }
+    }
     d3d->SetTexture(0, nullptr);
     d3d->SetRenderState(D3DRENDERSTATE_LIGHTING, 0);
-    static constexpr LitVertex kNoVertex{};
-    device.DrawLitLineList(vertices_.empty() ? &kNoVertex : vertices_.data(),
-                           static_cast<DWORD>(vertices_.size()));
+    if (!view.Active() || (stretches.size() == 1 && stretches[0].first == 0 &&
+                           stretches[0].second == vertices_.size())) {
+        static constexpr LitVertex kNoVertex{};
+        device.DrawLitLineList(vertices_.empty() ? &kNoVertex : vertices_.data(),
+                               static_cast<DWORD>(vertices_.size()));
+    } else {
+        for (const auto& [first, end] : stretches)
+            device.DrawLitLineList(&vertices_[first], static_cast<DWORD>(end - first));
+    }
     d3d->SetRenderState(D3DRENDERSTATE_LIGHTING, 1);
 }

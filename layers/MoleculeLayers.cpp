@@ -41,30 +41,30 @@ CRibbonLayer& CMoleculeLayers::Helices() {
 }
 
 void CMoleculeLayers::DrawBonds() {
-    Bonds().Draw(device_);
+    Bonds().Draw(device_, culling_);
 }
 
 void CMoleculeLayers::DrawBackbone() {
-    Backbone().Draw(device_);
+    Backbone().Draw(device_, culling_);
 }
 
 void CMoleculeLayers::DrawWater(const Mat4& world, const Quat& orientation,
                                 const CameraView& camera) {
     IDirectDrawSurface7* texture =
         molecule_.waterTexture ? molecule_.waterTexture->surface : nullptr;
-    Water().Draw(device_, world, orientation, camera, texture);
+    Water().Draw(device_, world, orientation, camera, texture, culling_);
 }
 
 void CMoleculeLayers::DrawSheets(const Mat4& world, const CameraView& camera,
                                  const EngineSettings& settings) {
     Sheets().DrawAll(device_, world, camera, settings.SHEET_WIDTH * 0.5f, settings.SHEET_STEPS,
-                     settings.sheetMaterial.colors);
+                     settings.sheetMaterial.colors, culling_);
 }
 
 void CMoleculeLayers::DrawHelices(const Mat4& world, const CameraView& camera,
                                   const EngineSettings& settings) {
     Helices().DrawAll(device_, world, camera, settings.HELIX_WIDTH, settings.HELIX_STEPS,
-                      settings.helixMaterial.colors);
+                      settings.helixMaterial.colors, culling_);
 }
 
 void CMoleculeLayers::DrawSheetRibbon(int32_t index, float halfWidth, float step,

@@ -34,6 +34,10 @@ public:
     CMoleculeLayers(const CMoleculeLayers&) = delete;
     CMoleculeLayers& operator=(const CMoleculeLayers&) = delete;
 
+    // What the static layers (bonds, backbone, water, the ribbons' elements) may leave out;
+    // culling is on and the background unknown until told.
+    void SetCulling(const CullingChoice& culling) { culling_ = culling; }
+
     void DrawBonds();
     void DrawBackbone();
     // world: the molecule's world matrix; orientation: the turn it was built from.
@@ -63,4 +67,5 @@ private:
     std::unique_ptr<CWaterLayer> water_;
     std::unique_ptr<CRibbonLayer> sheets_;
     std::unique_ptr<CRibbonLayer> helices_;
+    CullingChoice culling_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <optional>
 #include <unordered_map>
 
 #include "layers/LayerAtoms.h"
@@ -137,6 +138,9 @@ void CRibbonLayer::KeepWithin(size_t budgetQuads, float width, const std::vector
             continue;
         e.firstQuad = quads_.size() / 4;
         BuildQuads(e, width, ts);
+        e.box = ChunkBox{};
+        for (size_t v = 4 * e.firstQuad; v < quads_.size(); ++v)
+            e.box.Add(Vec3{quads_[v].x, quads_[v].y, quads_[v].z});
     }
 }
 
@@ -180,18 +184,28 @@ void CRibbonLayer::BuildQuads(Element& e, float width, const std::vector<float>&
 }
 
 void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const CameraView& camera,
-                           float width, float step, const MaterialColors& colors) {
+                           float width, float step, const MaterialColors& colors,
+                           const CullingChoice& culling) {
     if (!device.device)
         return;
     Prepare(UsableWidth(width), UsableStep(step));
+    // Read from the device only once some element is to be drawn at all.
+    std::optional<CViewCulling> view;
     const Vec3 viewing = Vec3Sub(camera.target, camera.eye);
     for (const Element& e : elements_) {
         if (!e.drawnByAll)
             continue;
         const Vec3 a = Vec3Sub(Vec3TransformPoint(e.firstPosition, world), camera.eye);
         const Vec3 b = Vec3Sub(Vec3TransformPoint(e.lastPosition, world), camera.eye);
-        if (Vec3Dot(a, viewing) >= 0.0f || Vec3Dot(b, viewing) >= 0.0f)
-            DrawQuads(device, &e, colors);
+        if (Vec3Dot(a, viewing) < 0.0f && Vec3Dot(b, viewing) < 0.0f)
+            continue;
+        if (e.quadCount > 0) {
+            if (!view)
+                view.emplace(device.device, culling, CViewCulling::Blending::kOpaque);
+            if (!view->Sees(e.box))
+                continue;
+        }
+        DrawQuads(device, &e, colors);
     }
 }
 

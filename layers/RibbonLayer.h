@@ -7,7 +7,8 @@
 // same run (a file may repeat them) share it and it is drawn once. The curve and the quads
 // depend only on the molecule, the width and the step, so they are built once per element and
 // kept until a draw asks for another width or step; the culling test, the material and the
-// draws themselves happen every frame, one four-vertex strip per quad.
+// draws themselves happen every frame, one four-vertex strip per quad. DrawAll also leaves out
+// the elements whose quads cannot show (see ViewCulling.h), by a box kept with the quads.
 //
 // What is kept is bounded by a memory budget, not by the records: elements whose quads no
 // longer fit in it (or in the memory there is) are not drawn, and MissingForMemory says so.
@@ -21,6 +22,7 @@
 #include "geometry/MaterialColors.h"
 #include "geometry/Vec3.h"
 #include "layers/CameraView.h"
+#include "layers/ViewCulling.h"
 #include "render/Vertex.h"
 
 class CMolecule;
@@ -51,7 +53,7 @@ public:
     // front of the plane through the eye across the viewing direction, once. width is the
     // sheet's half width or the helix width.
     void DrawAll(CRenderDevice& device, const Mat4& world, const CameraView& camera, float width,
-                 float step, const MaterialColors& colors);
+                 float step, const MaterialColors& colors, const CullingChoice& culling = {});
     // The element of one record by its index: cull mode off for the band and back as found
     // after it, no texture, the material of colors (it stays set). Nothing is drawn for an
     // index outside the records.
@@ -79,6 +81,7 @@ private:
         bool kept = false;       // its quads are in quads_
         size_t firstQuad = 0;
         size_t quadCount = 0;
+        ChunkBox box;  // around the kept quads
     };
     // Builds the kept quads when width or step differ from those last built.
     void Prepare(float width, float step);

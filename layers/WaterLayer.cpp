@@ -16,6 +16,8 @@ constexpr Corner kCorners[4] = {{{-0.5f, 0.5f, 0.0f}, 0.0f, 0.0f},
                                 {{0.5f, 0.5f, 0.0f}, 1.0f, 0.0f},
                                 {{0.5f, -0.5f, 0.0f}, 1.0f, 1.0f}};
 constexpr D3DCOLOR kWhite = 0x00FFFFFF;
+// A corner is at most half the square's diagonal from its atom, whichever way it faces.
+constexpr float kSquareReach = 0.7072f;
 
 }  // namespace
 
@@ -24,16 +26,23 @@ CWaterLayer::CWaterLayer(const CMolecule& molecule) {
     hasWaters_ = count > 0;
     for (int32_t k = 0; k < count; ++k) {
         if (const AtomRecord* atom =
-                layers::OccupiedAtom(molecule, molecule.waters[static_cast<size_t>(k)]))
+                layers::OccupiedAtom(molecule, molecule.waters[static_cast<size_t>(k)])) {
+            if (positions_.size() % kChunkWaters == 0)
+                chunks_.emplace_back();
+            chunks_.back().Add(atom->position, kSquareReach);
             positions_.push_back(atom->position);
+        }
     }
 }
 
 void CWaterLayer::Draw(CRenderDevice& device, const Mat4& world, const Quat& orientation,
-                       const CameraView& camera, IDirectDrawSurface7* texture) const {
+                       const CameraView& camera, IDirectDrawSurface7* texture,
+                       const CullingChoice& culling) const {
     IDirect3DDevice7* d3d = device.device;
     if (!hasWaters_ || !d3d)
         return;
+    // The squares add their colours: fog past its end hides them only when it is black.
+    const CViewCulling view(d3d, culling, CViewCulling::Blending::kAdditive);
     DWORD cullMode = D3DCULL_CCW;
     d3d->GetRenderState(D3DRENDERSTATE_CULLMODE, &cullMode);
     d3d->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
@@ -48,7 +57,12 @@ void CWaterLayer::Draw(CRenderDevice& device, const Mat4& world, const Quat& ori
     Vec3 offsets[4];
     for (int k = 0; k < 4; ++k) offsets[k] = Vec3TransformPoint(kCorners[k].offset, facing);
     const Vec3 viewDir = Vec3Normalize(Vec3Sub(camera.target, camera.eye));
-    for (const Vec3& p : positions_) {
+    for (size_t i = 0; i < positions_.size(); ++i) {
+        if (i % kChunkWaters == 0 && !view.Sees(chunks_[i / kChunkWaters])) {
+            i += kChunkWaters - 1;
+            continue;
+        }
+        const Vec3& p = positions_[i];
         const Vec3 toAtom = Vec3Normalize(Vec3Sub(Vec3TransformPoint(p, world), camera.eye));
         // Written as "not within" so that a direction without a value (NaN) draws nothing.
         if (!(Vec3Dot(toAtom, viewDir) >= kMinCosine))

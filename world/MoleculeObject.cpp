@@ -122,6 +122,13 @@ CMoleculeLayers* CMoleculeObject::Layers() {
         layers_ = std::make_unique<CMoleculeLayers>(*molecule, *theRenderDevice);
         layersDevice_ = theRenderDevice;
     }
+    // The scene clears each frame to the background colour: fog of that colour hides.
+    CullingChoice culling;
+    if (theSettings) {
+        culling.backgroundKnown = true;
+        culling.background = theSettings->BACK_COLOR;
+    }
+    layers_->SetCulling(culling);
     return layers_.get();
 }
 

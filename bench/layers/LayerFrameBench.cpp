@@ -7,24 +7,20 @@
 // Run under xvfb-run; "fps" is the frame rate, the "_ms" counters say where a frame's time goes.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "bench/molecule/PdbTiler.h"
+#include "bench/support/GlBench.h"
 #include "config/EngineSettings.h"
 #include "layers/MoleculeLayers.h"
 #include "molecule/Molecule.h"
 #include "platform/qt/GlDevice.h"
-#include "platform/qt/QtGraphicsSystem.h"
-#include "platform/qt/QtPlatformWindow.h"
-#include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
 #include "render/ResourceArchive.h"
 
@@ -121,18 +117,12 @@ void BM_MoleculeFrame(benchmark::State& state) {
         }
     }
 
-    QtGraphicsSystem graphics;
-    CDisplayEnumerator enumerator(graphics);
-    enumerator.Enumerate();
-    QtPlatformWindow window;
-    CRenderDevice device(graphics);
-    if (DisplayDriverCount == 0 || !device.Init(&window, kWidth, kHeight, 32, true)) {
+    GlBenchDevice bench(kWidth, kHeight);
+    if (!bench.ok) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    window.show();
-    for (int i = 0; i < 50 && !window.IsExposedNow(); ++i)
-        QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+    CRenderDevice& device = bench.device;
 
     CResourceArchive archive;
     archive.Open(TESSALINE_RUN_DIR "/Resources.dat");
@@ -224,10 +214,5 @@ BENCHMARK(BM_MoleculeFrame)
 
 int main(int argc, char** argv) {
     // The element and residue tables are read from the current directory, as in a run.
-    std::filesystem::current_path(TESSALINE_RUN_DIR);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGlBenchmarks(argc, argv, TESSALINE_RUN_DIR);
 }

@@ -4,17 +4,14 @@
 // with a fog that reaches into it. Run under xvfb-run; frames per second are the rate counter.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/support/GlBench.h"
 #include "config/EngineSettings.h"
-#include "platform/qt/QtGraphicsSystem.h"
-#include "platform/qt/QtPlatformWindow.h"
-#include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
 
 namespace {
@@ -101,19 +98,12 @@ D3DMATRIX Perspective() {
 }
 
 void BM_MoleculeFrame(benchmark::State& state) {
-    QtGraphicsSystem graphics;
-    CDisplayEnumerator enumerator(graphics);
-    enumerator.Enumerate();
-    QtPlatformWindow window;
-    CRenderDevice device(graphics);
-    if (DisplayDriverCount == 0 || !device.Init(&window, kWidth, kHeight, 32, true)) {
+    GlBenchDevice gl(kWidth, kHeight);
+    if (!gl.ok) {
         state.SkipWithError("no OpenGL device");
         return;
     }
-    window.show();
-    for (int i = 0; i < 50 && !window.IsExposedNow(); ++i) {
-        QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
+    CRenderDevice& device = gl.device;
     QTemporaryDir settingsDir;
     EngineSettings settings(settingsDir.path().toStdString() + "/Engine.ini");
     settings.RENDER_SOLID = settings.RENDER_GOURAUD = true;
@@ -177,9 +167,5 @@ BENCHMARK(BM_MoleculeFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGlBenchmarks(argc, argv, nullptr);
 }

@@ -7,18 +7,14 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "bench/molecule/PdbTiler.h"
+#include "bench/support/GlBench.h"
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
-#include "platform/qt/QtGraphicsSystem.h"
-#include "platform/qt/QtPlatformWindow.h"
-#include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
 #include "render/ResourceArchive.h"
 #include "world/Camera.h"
@@ -96,19 +92,12 @@ void BM_MoleculeObjectFrame(benchmark::State& state) {
     QTemporaryDir dir;
     const std::string path = MoleculeFile(tiled, dir);
 
-    QtGraphicsSystem graphics;
-    CDisplayEnumerator enumerator(graphics);
-    enumerator.Enumerate();
-    QtPlatformWindow window;
-    CRenderDevice device(graphics);
-    if (path.empty() || DisplayDriverCount == 0 ||
-        !device.Init(&window, kWidth, kHeight, 32, true)) {
+    GlBenchDevice gl(kWidth, kHeight);
+    if (path.empty() || !gl.ok) {
         state.SkipWithError("no molecule file or no OpenGL device");
         return;
     }
-    window.show();
-    for (int i = 0; i < 50 && !window.IsExposedNow(); ++i)
-        QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+    CRenderDevice& device = gl.device;
     CResourceArchive archive;
     archive.Open(TESSALINE_RUN_DIR "/Resources.dat");
     theArchive = &archive;
@@ -192,10 +181,5 @@ BENCHMARK(BM_MoleculeObjectFrame)
 
 int main(int argc, char** argv) {
     // The element and residue tables are read from the current directory, as in a run.
-    std::filesystem::current_path(TESSALINE_RUN_DIR);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGlBenchmarks(argc, argv, TESSALINE_RUN_DIR);
 }

@@ -35,6 +35,10 @@ struct DeviceState {
     bool lightEnabled[kMaxLights] = {};
     GlTextureSurface* texture = nullptr;
     bool hasDepth = false;  // the render target has a z-buffer
+    // Not a caller's state: the target's rows run bottom-up this frame (the window's own
+    // buffer), so y is not flipped into GL and rectangles are mirrored by the target's height.
+    bool rowsBottomUp = false;
+    DWORD targetHeight = 0;
 };
 
 // A fresh device on a target of width x height: the shared default states (depth testing on

@@ -23,9 +23,10 @@ QSurfaceFormat GlContext::SurfaceFormat() {
     format.setVersion(3, 0);
     format.setProfile(QSurfaceFormat::CompatibilityProfile);
     format.setOption(QSurfaceFormat::DeprecatedFunctions);
-    // The scene is drawn into framebuffer objects with their own depth; the window only
-    // receives the finished picture.
-    format.setDepthBufferSize(0);
+    // A frame of the window's own size is drawn straight into the window's back buffer, whose
+    // depth then stands in for the z-buffer the device sets up (16 bits, the first plain format
+    // it offers); every other frame goes through a framebuffer object with its own depth.
+    format.setDepthBufferSize(16);
     format.setStencilBufferSize(0);
     format.setRedBufferSize(8);
     format.setGreenBufferSize(8);
@@ -75,6 +76,7 @@ bool GlContext::MakeNative() {
     ++generation_;
     boundFramebuffer_ = ~0u;
     stateOwner_ = nullptr;
+    windowDepthBits_ = -1;
     auto provoking =
         reinterpret_cast<ProvokingVertexFn>(context->getProcAddress("glProvokingVertex"));
     firstVertexProvokes_ = provoking != nullptr;
@@ -206,6 +208,21 @@ void GlContext::SwapBuffers() {
 
 unsigned int GlContext::DefaultFramebuffer() const {
     return native_ ? native_->defaultFramebufferObject() : 0;
+}
+
+int GlContext::WindowDepthBits() {
+    if (!window_ || surface_ != window_ || !EnsureCurrent())
+        return 0;
+    if (windowDepthBits_ < 0) {
+        const unsigned int bound = boundFramebuffer_;
+        BindFramebuffer(DefaultFramebuffer());
+        GLint bits = 0;
+        gl_->glGetIntegerv(GL_DEPTH_BITS, &bits);
+        windowDepthBits_ = bits;
+        if (bound != ~0u)
+            BindFramebuffer(bound);
+    }
+    return windowDepthBits_;
 }
 
 bool GlContext::MakeCurrent() {

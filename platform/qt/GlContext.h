@@ -87,6 +87,8 @@ public:
     // The framebuffer bound for drawing, so that rebinding the same one costs nothing.
     unsigned int BoundFramebuffer() const { return boundFramebuffer_; }
     void BindFramebuffer(unsigned int framebuffer);
+    // Someone bound the read or draw framebuffer alone: the next BindFramebuffer binds both.
+    void ForgetBoundFramebuffer() { boundFramebuffer_ = ~0u; }
 
     void AddSurface(MemorySurface* surface);
     void RemoveSurface(MemorySurface* surface);
@@ -99,6 +101,8 @@ public:
     void SwapBuffers();
     // The window's framebuffer object (0 on X11).
     unsigned int DefaultFramebuffer() const;
+    // The depth bits of the window's own framebuffer; 0 without a window (or a context).
+    int WindowDepthBits();
 
     // IGraphicsContext
     bool MakeCurrent() override;
@@ -126,6 +130,7 @@ private:
     IPendingDraws* pending_ = nullptr;
     const void* stateOwner_ = nullptr;
     unsigned int boundFramebuffer_ = ~0u;
+    int windowDepthBits_ = -1;
     int windowWidth_ = -1;
     int windowHeight_ = -1;
     std::vector<MemorySurface*> surfaces_;

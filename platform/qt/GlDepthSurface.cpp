@@ -23,6 +23,7 @@ GlDepthSurface::GlDepthSurface(std::shared_ptr<GlContext> context, DWORD width, 
     : MemorySurface(width, height, 0, DepthCaps(), &format),
       context_(std::move(context)),
       stencil_((format.dwFlags & DDPF_STENCILBUFFER) != 0 && format.dwStencilBitDepth > 0),
+      depthBits_(stencil_ || format.dwZBufferBitDepth > 16 ? 24 : 16),
       internalFormat_(DepthFormatFor(format, stencil_)) {
     context_->AddSurface(this);
 }

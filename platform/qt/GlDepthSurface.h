@@ -15,6 +15,7 @@ public:
     // The renderbuffer for the current context, made on first use. The context must be current.
     unsigned int Renderbuffer();
     bool HasStencil() const { return stencil_; }
+    int DepthBits() const { return depthBits_; }
     HRESULT Restore() override;
 
 protected:
@@ -23,6 +24,7 @@ protected:
 private:
     std::shared_ptr<GlContext> context_;
     bool stencil_;
+    int depthBits_;
     unsigned int internalFormat_;
     unsigned int renderbuffer_ = 0;
     uint64_t renderbufferGeneration_ = 0;

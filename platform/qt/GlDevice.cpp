@@ -270,7 +270,10 @@ HRESULT GlDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DC
             gl->glDisable(GL_SCISSOR_TEST);
         } else {
             gl->glEnable(GL_SCISSOR_TEST);
-            gl->glScissor(x1, y1, x2 - x1, y2 - y1);  // rows top-down: the device's y is GL's
+            // Rows top-down: the device's y is GL's; bottom-up ones are mirrored.
+            const int32_t glY =
+                target_->RowsBottomUp() ? static_cast<int32_t>(target_->Height()) - y2 : y1;
+            gl->glScissor(x1, glY, x2 - x1, y2 - y1);
         }
         gl->glClear(mask);
     }
@@ -423,11 +426,22 @@ void GlDevice::FlushDraws() {
     IssueBatch();
 }
 
+void GlDevice::FollowTargetRows() {
+    const bool bottomUp = target_->RowsBottomUp();
+    if (state_.rowsBottomUp == bottomUp)
+        return;
+    // Both copies: the held state of a batch is drawn into the same target.
+    state_.rowsBottomUp = batchState_.rowsBottomUp = bottomUp;
+    state_.targetHeight = batchState_.targetHeight = target_->Height();
+    dirty_ |= kDirtyRaster | kDirtyProjection | kDirtyViewport;
+}
+
 void GlDevice::IssueBatch() {
     if (context_->StateOwner() == this && (dirty_ & kDirtyTexture) == 0 && state_.texture) {
         // The texels may have changed since the texture was bound: Bind uploads them again.
         state_.texture->Bind();
     }
+    FollowTargetRows();
     ApplyState(batch_.Fvf());
     GlFunctions& gl = *context_->Gl();
     const bool fogCoordinates = PrepareFog(gl);

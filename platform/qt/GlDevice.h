@@ -54,6 +54,8 @@ private:
     void FlushDraws() override;
     // Draws the batch under state_.
     void IssueBatch();
+    // The target's rows may run the other way this frame: projection, faces and viewport follow.
+    void FollowTargetRows();
     void SurfaceDestroyed(MemorySurface* surface) override;
     // A state change is about to happen: what is queued was meant with the old state, which
     // is kept aside until the batch is issued or the state comes back to it.

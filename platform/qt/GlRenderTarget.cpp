@@ -23,7 +23,9 @@ bool Empty(const RECT& r) {
 
 GlRenderTarget::GlRenderTarget(std::shared_ptr<GlContext> context, DWORD width, DWORD height,
                                DWORD bitDepth, DDSCAPS2 caps)
-    : MemorySurface(width, height, bitDepth, caps), context_(std::move(context)) {
+    : MemorySurface(width, height, bitDepth, caps),
+      context_(std::move(context)),
+      textLines_(context_) {
     context_->AddSurface(this);
     context_->AddObserver(this);
 }
@@ -42,8 +44,11 @@ void GlRenderTarget::SurfaceDestroyed(MemorySurface* surface) {
     }
     if (surface == spriteSource_) {
         sprites_.clear();
+        spriteCells_.clear();
         spriteSource_ = nullptr;
     }
+    if (auto* texture = dynamic_cast<GlTextureSurface*>(surface))
+        textLines_.Forget(texture);
 }
 
 void GlRenderTarget::DeleteFramebuffer() {
@@ -87,9 +92,32 @@ bool GlRenderTarget::BuildFramebuffer() {
     return complete_;
 }
 
+bool GlRenderTarget::WindowTakesFrame() {
+    auto* window = dynamic_cast<QtPlatformWindow*>(context_->Window());
+    if (!window || !window->IsExposedNow() || BitDepth() != 32)
+        return false;
+    const int w = window->FramebufferWidth(), h = window->FramebufferHeight();
+    if (w != static_cast<int>(Width()) || h != static_cast<int>(Height()) || w != presentedWidth_ ||
+        h != presentedHeight_) {
+        return false;
+    }
+    // Without a z-buffer the device tests no depth, so the window's own does not matter.
+    if (!depth_)
+        return true;
+    return !depth_->HasStencil() && context_->WindowDepthBits() >= depth_->DepthBits();
+}
+
 bool GlRenderTarget::Bind() {
     if (!context_->EnsureCurrent())
         return false;
+    if (!frameOpen_) {
+        frameOpen_ = true;
+        toWindow_ = WindowTakesFrame();
+    }
+    if (toWindow_) {
+        context_->BindFramebuffer(context_->DefaultFramebuffer());
+        return true;
+    }
     if (framebufferStale_ || framebufferGeneration_ != context_->Generation() || !framebuffer_) {
         return BuildFramebuffer();
     }
@@ -104,7 +132,7 @@ bool GlRenderTarget::ReadBack() {
     GlFunctions* gl = context_->Gl();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, Pitch() / static_cast<int32_t>(BytesPerPixel()));
-    gl->glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl->glReadBuffer(toWindow_ ? GL_BACK : GL_COLOR_ATTACHMENT0);
     const auto w = static_cast<GLsizei>(Width()), h = static_cast<GLsizei>(Height());
     if (BitDepth() == 16) {
         gl->glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, Pixels());
@@ -117,6 +145,17 @@ bool GlRenderTarget::ReadBack() {
         }
     }
     gl->glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (toWindow_) {
+        // The window's rows run bottom-up.
+        std::vector<uint8_t> swap(static_cast<size_t>(Pitch()));
+        for (DWORD top = 0, bottom = Height() - 1; top < bottom; ++top, --bottom) {
+            uint8_t* a = Pixels() + static_cast<size_t>(top) * Pitch();
+            uint8_t* b = Pixels() + static_cast<size_t>(bottom) * Pitch();
+            std::copy(a, a + Pitch(), swap.data());
+            std::copy(b, b + Pitch(), a);
+            std::copy(swap.data(), swap.data() + Pitch(), b);
+        }
+    }
     return true;
 }
 
@@ -124,8 +163,15 @@ HRESULT GlRenderTarget::PresentTo(const RECT& source, const RECT& dest) {
     if (IsLost() != DD_OK)
         return DDERR_SURFACELOST;
     context_->FlushPending();
+    if (!frameOpen_) {
+        // Nothing was drawn since the last present: the framebuffer object still holds the
+        // last picture drawn there.
+        frameOpen_ = true;
+        toWindow_ = false;
+    }
     if (!Bind())
         return context_->IsLost() ? DDERR_SURFACELOST : DDERR_GENERIC;
+    frameOpen_ = false;  // the next draw starts the next frame
     auto* window = dynamic_cast<QtPlatformWindow*>(context_->Window());
     if (!window || !window->IsExposedNow())
         return DD_OK;  // nowhere to show it
@@ -133,8 +179,38 @@ HRESULT GlRenderTarget::PresentTo(const RECT& source, const RECT& dest) {
     // change is shown twice so that the second lands at the right size.
     const bool resized =
         context_->FollowWindowSize(window->FramebufferWidth(), window->FramebufferHeight());
+    presentedWidth_ = window->FramebufferWidth();
+    presentedHeight_ = window->FramebufferHeight();
+    if (toWindow_) {
+        const qreal ratio = window->devicePixelRatio();
+        auto scale = [ratio](int32_t v) { return static_cast<int>(v * ratio + 0.5); };
+        const RECT whole = Whole(*this);
+        const bool oneToOne = source.left == 0 && source.top == 0 && source.right == whole.right &&
+                              source.bottom == whole.bottom && scale(dest.left) == 0 &&
+                              scale(dest.top) == 0 && scale(dest.right) == whole.right &&
+                              scale(dest.bottom) == whole.bottom;
+        if (oneToOne && !resized) {
+            context_->SwapBuffers();
+            return DD_OK;
+        }
+        MoveFrameOffWindow();
+    }
     for (int pass = resized ? 2 : 1; pass > 0; --pass) BlitToWindow(*window, source, dest);
     return DD_OK;
+}
+
+void GlRenderTarget::MoveFrameOffWindow() {
+    toWindow_ = false;
+    if (!Bind())
+        return;
+    GlFunctions* gl = context_->Gl();
+    const auto w = static_cast<GLint>(Width()), h = static_cast<GLint>(Height());
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, context_->DefaultFramebuffer());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    context_->ForgetBoundFramebuffer();
+    context_->BindFramebuffer(framebuffer_);
 }
 
 void GlRenderTarget::BlitToWindow(QtPlatformWindow& window, const RECT& source, const RECT& dest) {
@@ -149,6 +225,7 @@ void GlRenderTarget::BlitToWindow(QtPlatformWindow& window, const RECT& source, 
     gl->glBlitFramebuffer(source.left, source.top, source.right, source.bottom, scale(dest.left),
                           windowHeight - scale(dest.top), scale(dest.right),
                           windowHeight - scale(dest.bottom), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    context_->ForgetBoundFramebuffer();
     context_->BindFramebuffer(context_->DefaultFramebuffer());
     context_->SwapBuffers();
 }
@@ -221,15 +298,13 @@ void GlRenderTarget::QueueSprite(GlTextureSurface* source, const RECT& s, const 
     const float y0 = static_cast<float>(d.top), y1 = static_cast<float>(d.bottom);
     const float quad[16] = {x0, y0, u0, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, u0, v1};
     sprites_.insert(sprites_.end(), quad, quad + 16);
+    spriteCells_.emplace_back(s, d);
 }
 
 void GlRenderTarget::FlushDraws() {
-    if (sprites_.empty() || !spriteSource_) {
+    if (sprites_.empty() || !spriteSource_ || !Bind() || !spriteSource_->Bind()) {
         sprites_.clear();
-        return;
-    }
-    if (!Bind() || !spriteSource_->Bind()) {
-        sprites_.clear();
+        spriteCells_.clear();
         return;
     }
     GlFunctions* gl = context_->Gl();
@@ -244,7 +319,6 @@ void GlRenderTarget::FlushDraws() {
     gl->glDisable(GL_SCISSOR_TEST);
     gl->glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     gl->glEnable(GL_TEXTURE_2D);
-    spriteSource_->SetSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     if (spriteKeyed_) {
         gl->glEnable(GL_ALPHA_TEST);
@@ -257,7 +331,11 @@ void GlRenderTarget::FlushDraws() {
     gl->glDepthRange(0.0, 1.0);
     gl->glMatrixMode(GL_PROJECTION);
     gl->glLoadIdentity();
-    gl->glOrtho(0.0, w, 0.0, h, -1.0, 1.0);  // y grows with the row, as in the picture
+    // y grows with the row, as in the picture, whichever way the rows run.
+    if (toWindow_)
+        gl->glOrtho(0.0, w, h, 0.0, -1.0, 1.0);
+    else
+        gl->glOrtho(0.0, w, 0.0, h, -1.0, 1.0);
     gl->glMatrixMode(GL_MODELVIEW);
     gl->glLoadIdentity();
     gl->glDisableClientState(GL_NORMAL_ARRAY);
@@ -265,10 +343,62 @@ void GlRenderTarget::FlushDraws() {
     gl->glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
     gl->glEnableClientState(GL_VERTEX_ARRAY);
     gl->glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    gl->glVertexPointer(2, GL_FLOAT, 16, sprites_.data());
-    gl->glTexCoordPointer(2, GL_FLOAT, 16, sprites_.data() + 2);
-    gl->glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(sprites_.size() / 4));
+    if (!DrawSpritesAsLines(*gl)) {
+        spriteSource_->Bind();
+        spriteSource_->SetSampling(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
+        DrawQuads(*gl, sprites_);
+    }
     sprites_.clear();
+    spriteCells_.clear();
+}
+
+void GlRenderTarget::DrawQuads(GlFunctions& gl, const std::vector<float>& quads) {
+    gl.glVertexPointer(2, GL_FLOAT, 16, quads.data());
+    gl.glTexCoordPointer(2, GL_FLOAT, 16, quads.data() + 2);
+    gl.glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(quads.size() / 4));
+}
+
+bool GlRenderTarget::DrawSpritesAsLines(GlFunctions& gl) {
+    for (const auto& [s, d] : spriteCells_) {
+        if (!GlTextLines::Fits(s, d))
+            return false;
+    }
+    textLines_.Begin();
+    lineQuads_.clear();
+    const float aw = static_cast<float>(GlTextLines::kAtlasWidth);
+    const float ah = static_cast<float>(GlTextLines::kRowHeight * GlTextLines::kRows);
+    size_t first = 0;
+    while (first < spriteCells_.size()) {
+        // A line: copies of the same height that follow each other on one row.
+        const RECT& start = spriteCells_[first].second;
+        size_t end = first + 1;
+        int32_t right = start.right;
+        while (end < spriteCells_.size()) {
+            const RECT& d = spriteCells_[end].second;
+            if (d.left != right || d.top != start.top || d.bottom != start.bottom ||
+                !GlTextLines::FitsLine(d.right - start.left))
+                break;
+            right = d.right;
+            ++end;
+        }
+        lineCells_.clear();
+        for (size_t k = first; k < end; ++k) lineCells_.push_back(spriteCells_[k].first);
+        const int row = textLines_.Place(spriteSource_, lineCells_);
+        if (row < 0)
+            return false;
+        const float x0 = static_cast<float>(start.left), x1 = static_cast<float>(right);
+        const float y0 = static_cast<float>(start.top), y1 = static_cast<float>(start.bottom);
+        const float u1 = static_cast<float>(right - start.left) / aw;
+        const float v0 = static_cast<float>(row) / ah;
+        const float v1 = static_cast<float>(row + start.bottom - start.top) / ah;
+        const float quad[16] = {x0, y0, 0.0f, v0, x1, y0, u1, v0, x1, y1, u1, v1, x0, y1, 0.0f, v1};
+        lineQuads_.insert(lineQuads_.end(), quad, quad + 16);
+        first = end;
+    }
+    if (!textLines_.Bind())
+        return false;
+    DrawQuads(gl, lineQuads_);
+    return true;
 }
 
 HRESULT GlRenderTarget::AddAttachedSurface(IDirectDrawSurface7* attached) {
@@ -291,6 +421,9 @@ HRESULT GlRenderTarget::Restore() {
     if (!context_->Recover())
         return DDERR_GENERIC;
     sprites_.clear();
+    spriteCells_.clear();
     framebufferStale_ = true;
+    frameOpen_ = false;
+    toWindow_ = false;
     return MemorySurface::Restore();
 }

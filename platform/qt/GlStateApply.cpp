@@ -102,6 +102,13 @@ const float kDeviceToGlClip[16] = {
     0.0f, 0.0f,  -1.0f, 1.0f,  // column 3
 };
 
+const float kDeviceToGlClipUpright[16] = {
+    1.0f, 0.0f, 0.0f,  0.0f,  // column 0
+    0.0f, 1.0f, 0.0f,  0.0f,  // column 1
+    0.0f, 0.0f, 2.0f,  0.0f,  // column 2: z' = 2z - w
+    0.0f, 0.0f, -1.0f, 1.0f,  // column 3
+};
+
 void ApplyRaster(GlFunctions& gl, const DeviceState& s) {
     const DWORD fill = s.render[D3DRENDERSTATE_FILLMODE];
     gl.glPolygonMode(GL_FRONT_AND_BACK, fill == D3DFILL_WIREFRAME ? GL_LINE
@@ -110,7 +117,8 @@ void ApplyRaster(GlFunctions& gl, const DeviceState& s) {
     gl.glShadeModel(s.render[D3DRENDERSTATE_SHADEMODE] == D3DSHADE_FLAT ? GL_FLAT : GL_SMOOTH);
     // With y flipped into GL's window coordinates, a face the device calls clockwise has a
     // positive area, which GL calls counter-clockwise: GL's front.
-    gl.glFrontFace(GL_CCW);
+    // Drawn bottom-up without the flip, the device's clockwise stays GL's clockwise.
+    gl.glFrontFace(s.rowsBottomUp ? GL_CW : GL_CCW);
     const DWORD cull = s.render[D3DRENDERSTATE_CULLMODE];
     Enable(gl, GL_CULL_FACE, cull != D3DCULL_NONE);
     gl.glCullFace(cull == D3DCULL_CW ? GL_FRONT : GL_BACK);
@@ -223,7 +231,7 @@ void ApplyTexture(GlFunctions& gl, const DeviceState& s) {
 
 void ApplyProjection(GlFunctions& gl, const DeviceState& s) {
     gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadMatrixf(kDeviceToGlClip);
+    gl.glLoadMatrixf(s.rowsBottomUp ? kDeviceToGlClipUpright : kDeviceToGlClip);
     // A row-major matrix for row vectors has the memory layout of GL's column-major one.
     gl.glMultMatrixf(s.projection.m);
     gl.glMatrixMode(GL_MODELVIEW);
@@ -277,9 +285,11 @@ void ApplyModelView(GlFunctions& gl, const DeviceState& s) {
 
 void ApplyViewport(GlFunctions& gl, const DeviceState& s) {
     const D3DVIEWPORT7& v = s.viewport;
-    // Rows run top-down in the framebuffer, so the device's y is GL's y.
-    gl.glViewport(static_cast<GLint>(v.dwX), static_cast<GLint>(v.dwY),
-                  static_cast<GLsizei>(v.dwWidth), static_cast<GLsizei>(v.dwHeight));
+    // Rows run top-down in the framebuffer, so the device's y is GL's y; in the window's own
+    // buffer they run bottom-up.
+    const int64_t y = s.rowsBottomUp ? int64_t{s.targetHeight} - v.dwY - v.dwHeight : v.dwY;
+    gl.glViewport(static_cast<GLint>(v.dwX), static_cast<GLint>(y), static_cast<GLsizei>(v.dwWidth),
+                  static_cast<GLsizei>(v.dwHeight));
     gl.glDepthRange(v.dvMinZ, v.dvMaxZ);
 }
 

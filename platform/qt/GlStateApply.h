@@ -9,6 +9,8 @@
 // has y up. Applied once in front of the caller's projection (see GlRenderTarget.h for why y
 // is flipped rather than the rows on read-back).
 extern const float kDeviceToGlClip[16];
+// The same without the y flip, for a target whose rows run bottom-up as GL's do.
+extern const float kDeviceToGlClipUpright[16];
 
 void ApplyRaster(GlFunctions& gl, const DeviceState& s);
 void ApplyDepth(GlFunctions& gl, const DeviceState& s);

@@ -355,6 +355,46 @@ TEST_F(LauncherEndToEnd, AFileNamedInLatin1Flies) {
     EXPECT_EQ(Quit(), 0);
 }
 
+// An installed copy whose per-user folder cannot be made: the launcher says so, with where and
+// why, and Start still runs the view, on the installed files (before, every Start failed with
+// "Couldn't open Resources.dat" from the program's bin/).
+TEST_F(LauncherEndToEnd, AnUnwritableDataHomeIsSaidAndStartStillRuns) {
+    const QDir source(TESSALINE_RUN_DIR);
+    const QString prefix = config_.filePath("prefix");
+    const QString shared = prefix + "/share/tessaline";
+    ASSERT_TRUE(QDir().mkpath(prefix + "/bin"));
+    ASSERT_TRUE(QDir().mkpath(shared + "/PDB"));
+    for (const char* name : {"Resources.dat", "Atoms.ini", "AminoAcids.ini", "PDB/1tii.pdb"})
+        ASSERT_TRUE(QFile::copy(source.filePath(name), shared + "/" + name)) << name;
+    const QString program = prefix + "/bin/tessaline";
+    ASSERT_TRUE(QFile::copy(source.filePath("tessaline"), program));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString dataHome = config_.filePath("not-a-folder");
+    {
+        QFile f(dataHome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a file");
+    }
+    QProcessEnvironment env = program_.processEnvironment();
+    env.insert("XDG_DATA_HOME", dataHome);
+    program_.setProcessEnvironment(env);
+
+    Start({shared + "/PDB/1tii.pdb"}, program);
+    const QString box = VisibleWindow("Warning");
+    ASSERT_FALSE(box.isEmpty()) << "no warning: " << Err().toStdString();
+    Keys(box, {"Return"});
+    EXPECT_TRUE(Err().contains("tessaline: Warning: Couldn't create the per-user folder " +
+                               dataHome + "/Tessaline: Not a directory"))
+        << Err().toStdString();
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(Quit(), 0);
+    EXPECT_FALSE(Err().contains("Resources.dat")) << Err().toStdString();
+}
+
 TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage) {
     // A copy of the run directory without Resources.dat.
     const QDir source(TESSALINE_RUN_DIR);

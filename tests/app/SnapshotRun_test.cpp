@@ -105,8 +105,9 @@ TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
     EXPECT_TRUE(plain == packed);
 }
 
-// The picture replaces a regular file or makes a new one; a folder, a pipe or a link to a device
-// of the name is refused with its reason and left as it was.
+// The picture replaces a regular file or makes a new one; a folder, a pipe or a link to a pipe
+// of the name is refused with its reason and left as it was. (The link points at the test's own
+// pipe, never at a device of the machine: a writer that followed it would replace the device.)
 TEST_F(SnapshotRun, WritesOnlyARegularFileOrANewOne) {
     dir_.Write("old.png", fixtures::Text("an older picture"));
     QImage image;
@@ -115,8 +116,8 @@ TEST_F(SnapshotRun, WritesOnlyARegularFileOrANewOne) {
 
     std::filesystem::create_directories(Out("folder.png"));
     ASSERT_EQ(::mkfifo(Out("pipe.png").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/null", Out("device.png"));
-    for (const char* name : {"folder.png", "pipe.png", "device.png"}) {
+    std::filesystem::create_symlink(Out("pipe.png"), Out("link.png"));
+    for (const char* name : {"folder.png", "pipe.png", "link.png"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Snapshot({kSample}, nullptr, name), 1);
         EXPECT_NE(err_.find("tessaline: cannot write " + Out(name) + ": not a regular file\n"),
@@ -125,8 +126,7 @@ TEST_F(SnapshotRun, WritesOnlyARegularFileOrANewOne) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(Out("folder.png")));
     EXPECT_TRUE(std::filesystem::is_fifo(Out("pipe.png")));
-    EXPECT_TRUE(std::filesystem::is_symlink(Out("device.png")));
-    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    EXPECT_TRUE(std::filesystem::is_symlink(Out("link.png")));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
         files += entry.path().filename().string().find(".tmp-") != std::string::npos;

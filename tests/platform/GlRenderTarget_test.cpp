@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+
 #include "GlTestRig.h"
 
 namespace {
@@ -42,6 +45,48 @@ TEST_F(GlRenderTargetTest, SourceRectangleSelectsTheCell) {
     EXPECT_TRUE(Near(rig.Color(1, 0), Rgb{255, 255, 255}, 0));
     EXPECT_TRUE(Near(rig.Color(2, 0), Rgb{0, 0, 255}, 0));
     EXPECT_TRUE(Near(rig.Color(0, 1), Rgb{0, 0, 255}, 0));
+    glyph->Release();
+}
+
+// Glyph copies side by side form a line, composed once and drawn from then on until its glyphs
+// or their texels change.
+TEST_F(GlRenderTargetTest, ALineOfGlyphsIsComposedAgainOnlyWhenItChanges) {
+    IDirectDrawSurface7* glyph = Glyph();
+    auto* target = dynamic_cast<GlRenderTarget*>(rig.backBuffer);
+    ASSERT_NE(target, nullptr);
+    RECT left{0, 0, 2, 2}, right{2, 0, 4, 2};
+    // Two lines: left+right+left at row 10, right alone at row 30.
+    const auto frame = [&](RECT* second) {
+        rig.ClearTo(0x0000FF);
+        rig.backBuffer->BltFast(5, 10, glyph, &left, DDBLTFAST_SRCCOLORKEY);
+        rig.backBuffer->BltFast(7, 10, glyph, second, DDBLTFAST_SRCCOLORKEY);
+        rig.backBuffer->BltFast(9, 10, glyph, &left, DDBLTFAST_SRCCOLORKEY);
+        rig.backBuffer->BltFast(5, 30, glyph, &right, DDBLTFAST_SRCCOLORKEY);
+        rig.Pixel(0, 0);  // a read issues the queued copies
+    };
+    const uint64_t start = target->TextLinesComposed();
+    frame(&right);
+    // Texels: row 0 is white, black(keyed), black, white; row 1 black, white, white, black.
+    const std::pair<int, int> white[] = {{5, 10}, {6, 11}, {8, 10}, {7, 11}, {9, 10}, {10, 11}};
+    for (auto [x, y] : white) EXPECT_TRUE(Near(rig.Color(x, y), Rgb{255, 255, 255}, 0)) << x;
+    EXPECT_TRUE(Near(rig.Color(6, 10), Rgb{0, 0, 255}, 0));
+    EXPECT_TRUE(Near(rig.Color(7, 10), Rgb{0, 0, 255}, 0));
+    EXPECT_EQ(target->TextLinesComposed(), start + 2);
+
+    frame(&right);
+    EXPECT_EQ(target->TextLinesComposed(), start + 2);  // the same lines again
+    frame(&left);
+    EXPECT_EQ(target->TextLinesComposed(), start + 3);  // the first line changed
+    EXPECT_TRUE(Near(rig.Color(7, 10), Rgb{255, 255, 255}, 0));
+
+    // New texels under the same cells: the line shows them.
+    DDSURFACEDESC2 desc;
+    ASSERT_EQ(glyph->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
+    std::memset(desc.lpSurface, 0x80, static_cast<size_t>(desc.lPitch) * 2);
+    glyph->Unlock(nullptr);
+    frame(&left);
+    EXPECT_TRUE(Near(rig.Color(6, 10), Rgb{128, 128, 128}, 0));
+    EXPECT_TRUE(Near(rig.Color(5, 30), Rgb{128, 128, 128}, 0));
     glyph->Release();
 }
 
