@@ -31,6 +31,12 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon ico
                                            const QString& caption, const QString& text,
                                            QMessageBox::StandardButtons buttons) {
     EchoMessage(caption.toLocal8Bit().toStdString(), text.toLocal8Bit().toStdString());
+    return ShowBoxOnly(owner, icon, caption, text, buttons);
+}
+
+QMessageBox::StandardButton ShowBoxOnly(QWidget* owner, QMessageBox::Icon icon,
+                                        const QString& caption, const QString& text,
+                                        QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, caption, text, buttons, owner);
     MakeRoomForCaption(box, caption);
     box.setWindowModality(Qt::ApplicationModal);

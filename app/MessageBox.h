@@ -7,3 +7,7 @@
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                            const QString& caption, const QString& text,
                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// The box alone, for a caller that has written the text to standard error itself.
+QMessageBox::StandardButton ShowBoxOnly(QWidget* owner, QMessageBox::Icon icon,
+                                        const QString& caption, const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok);

@@ -22,6 +22,7 @@
 #include "app/EntryFetchNow.h"
 #include "app/ExitCodes.h"
 #include "app/KeyList.h"
+#include "app/MessageBox.h"
 #include "app/MessageEcho.h"
 #include "app/ProgramSettings.h"
 #include "app/RunPreparation.h"
@@ -82,10 +83,11 @@ bool ParseKeys(const std::string& list, std::vector<KeyListItem>* items) {
 
 // What stops a command-line run goes to stderr, and in a box too when the user watches.
 void SayWhyNot(const std::string& caption, const std::string& text, bool showBox) {
-    EchoMessage(caption, text);
     if (showBox)
-        QMessageBox::warning(nullptr, QString::fromLocal8Bit(caption),
-                             QString::fromLocal8Bit(text));
+        ShowMessageBox(nullptr, QMessageBox::Warning, QString::fromLocal8Bit(caption),
+                       QString::fromLocal8Bit(text));
+    else
+        EchoMessage(caption, text);
 }
 
 // The launcher's Start for a command-line run: on the first driver and device, with the size

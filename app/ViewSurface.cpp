@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QWheelEvent>
 
+#include "app/MessageBox.h"
 #include "app/MessageEcho.h"
 #include "platform/input/LiveInput.h"
 #include "platform/input/ScanCodes.h"
@@ -63,8 +64,8 @@ void ViewSurface::ShowMessageBox(const char* text, const char* caption) {
     const bool guiThread =
         widgets && QThread::currentThread() == QCoreApplication::instance()->thread();
     if (boxesShown_ && guiThread) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(caption ? caption : ""),
-                              QString::fromUtf8(text ? text : ""), QMessageBox::Ok);
+        ShowBoxOnly(nullptr, QMessageBox::Critical, QString::fromUtf8(caption ? caption : ""),
+                    QString::fromUtf8(text ? text : ""));
     }
 }
 
