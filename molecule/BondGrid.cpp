@@ -1,10 +1,14 @@
-// The hashed cell grid of the bond search, with atoms at one place gathered into sites.
+// The hashed cell grid of the bond search, with atoms at one place gathered into sites, and the
+// search through it for the atoms whose plain scan would run long.
 #include "molecule/BondGrid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <tuple>
+
+#include "molecule/ParallelFor.h"
 
 namespace {
 
@@ -159,4 +163,140 @@ size_t CBondGrid::LargestBucket() const {
         largest = std::max<size_t>(largest, starts_[b + 1] - starts_[b]);
     }
     return largest;
+}
+
+namespace {
+
+// AddBond for the side-by-side grid search: the same rule, with atom a's entries owned by the
+// calling thread and b's entries read as relaxed atomics.
+int32_t LoadEntry(int32_t& entry) {
+    return std::atomic_ref<int32_t>(entry).load(std::memory_order_relaxed);
+}
+
+bool HasFreeEntry(AtomRecord& a) {
+    return LoadEntry(a.bonds[0]) == -1 || LoadEntry(a.bonds[1]) == -1 ||
+           LoadEntry(a.bonds[2]) == -1 || LoadEntry(a.bonds[3]) == -1;
+}
+
+void AddBondShared(std::vector<AtomRecord>& atoms, size_t a, int32_t b) {
+    AtomRecord& first = atoms[a];
+    AtomRecord& second = atoms[static_cast<size_t>(b)];
+    const int32_t self = static_cast<int32_t>(a);
+    int32_t* free = nullptr;
+    for (size_t k = 0; k < 4; ++k) {
+        const int32_t e = LoadEntry(first.bonds[k]);
+        if (e == b || LoadEntry(second.bonds[k]) == self) {
+            return;
+        }
+        if (e == -1 && free == nullptr) {
+            free = &first.bonds[k];
+        }
+    }
+    if (free != nullptr) {
+        std::atomic_ref<int32_t>(*free).store(b, std::memory_order_relaxed);
+        ++first.bondCount;
+    }
+}
+
+// Sites below this are searched on the calling thread alone.
+constexpr size_t kMinParallelSites = 20000;
+// Pieces of the sites per thread, so threads that finish early find more.
+constexpr size_t kPiecesPerThread = 16;
+
+// A site in reach, its slots above the atom searched and below its scan's stop, merged in
+// ascending order with the others.
+struct Run {
+    const int32_t* next;
+    const int32_t* end;
+};
+
+// What one thread reuses from site to site.
+struct Scratch {
+    std::vector<const CBondGrid::Site*> near;
+    std::vector<Run> runs;
+};
+
+struct LongRunSearch {
+    std::vector<AtomRecord>& atoms;
+    const std::vector<uint32_t>& ends;
+    size_t longRun;
+    const bonds::Reach& reach;
+    const CBondGrid& grid;
+
+    // The partners of every atom of the site that starts a long scan.
+    void Site(const CBondGrid::Site& site, Scratch& work) const {
+        const std::vector<int32_t>& slots = grid.Slots();
+        std::vector<const CBondGrid::Site*>& near = work.near;
+        std::vector<Run>& runs = work.runs;
+        bool nearFound = false;
+        for (uint32_t k = site.first; k < site.first + site.count; ++k) {
+            const size_t i = static_cast<size_t>(slots[k]);
+            AtomRecord& a = atoms[i];
+            if (!bonds::StartsSearch(a) || ends[i] - i <= longRun) {
+                continue;
+            }
+            if (!nearFound) {
+                grid.SitesNear(site, near);
+                const auto out = std::remove_if(near.begin(), near.end(), [&](const auto* t) {
+                    return !reach(site.position, t->position);
+                });
+                near.erase(out, near.end());
+                nearFound = true;
+            }
+            // The partners above i and below the scan's stop, merged in ascending order from
+            // the sites in reach, until atom i has no free entry left.
+            runs.clear();
+            for (const CBondGrid::Site* t : near) {
+                const int32_t* from = slots.data() + t->first;
+                const int32_t* to = from + t->count;
+                const int32_t* above = std::upper_bound(from, to, static_cast<int32_t>(i));
+                if (above != to && static_cast<size_t>(*above) < ends[i]) {
+                    runs.push_back({above, to});
+                }
+            }
+            while (!runs.empty() && HasFreeEntry(a)) {
+                size_t lowest = 0;
+                for (size_t r = 1; r < runs.size(); ++r) {
+                    lowest = *runs[r].next < *runs[lowest].next ? r : lowest;
+                }
+                Run& run = runs[lowest];
+                AddBondShared(atoms, i, *run.next);
+                if (++run.next == run.end || static_cast<size_t>(*run.next) >= ends[i]) {
+                    runs[lowest] = runs.back();
+                    runs.pop_back();
+                }
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// What AddBond(i, j) does depends only on atom i's entries, the order of its j and the
+// CONECT entries of j (a distance bond of j never names an earlier atom), so atoms may be
+// searched in any order as long as each takes its partners in ascending j, as the scan does.
+// Atoms of one site share their distance to every other site: the sites within bond reach
+// are found once for all of them, and a site's own atoms are never partners of each other
+// while the lower limit is above zero (their distance is 0).
+// The sites are searched side by side. Each atom is written only by the thread searching
+// its site; the entries of a partner j are read for a CONECT entry naming atom i, which
+// stays where it is, while other threads may fill j's free entries with slots above j: the
+// entries are read and written as relaxed atomics, and what is read decides the same way
+// whenever it is read.
+void FindLongRunBonds(std::vector<AtomRecord>& atoms, const std::vector<uint32_t>& ends,
+                      size_t longRun, const bonds::Reach& reach) {
+    const CBondGrid grid(atoms, reach.MaxDistance());
+    const std::vector<CBondGrid::Site>& sites = grid.Sites();
+    const size_t threads = sites.size() >= kMinParallelSites ? UsableCores() : 1;
+    const size_t pieces = threads > 1 ? threads * kPiecesPerThread : 1;
+    std::vector<Scratch> scratch(threads);
+    const LongRunSearch search{atoms, ends, longRun, reach, grid};
+    ParallelFor(threads, pieces, [&](size_t piece, size_t worker) {
+        const size_t from = sites.size() * piece / pieces;
+        const size_t to = sites.size() * (piece + 1) / pieces;
+        for (size_t s = from; s < to; ++s) {
+            search.Site(sites[s], scratch[worker]);
+        }
+        return true;
+    });
 }

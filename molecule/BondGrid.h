@@ -7,13 +7,14 @@
 // stay side by side in memory, and no layout of the cells, however far apart some lie, folds
 // whole rows or planes into one bucket.
 // Used where the bond search would otherwise compare an atom with a long run of atoms that share
-// its residue number.
+// its residue number: FindLongRunBonds searches those atoms' partners through it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "molecule/BondRules.h"
 #include "molecule/MoleculeRecords.h"
 
 class CBondGrid {
@@ -54,3 +55,11 @@ private:
     std::vector<Site> sites_;
     std::vector<int32_t> slots_;
 };
+
+// The distance bonds of the atoms whose plain scan would be long: every atom i that starts a
+// search and whose scan would stop more than longRun slots on (ends[i] - i > longRun) gets the
+// bonds the scan would enter, in the same entry order: the partners within reach above i and
+// below ends[i], in ascending order, until its entries are full. Atoms are searched on several
+// threads when there are many places to search from.
+void FindLongRunBonds(std::vector<AtomRecord>& atoms, const std::vector<uint32_t>& ends,
+                      size_t longRun, const bonds::Reach& reach);

@@ -19,6 +19,7 @@
 
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
+#include "tests/support/PlainBonds.h"
 
 namespace {
 
@@ -78,41 +79,6 @@ bool Same(const CMolecule& a, const CMolecule& b) {
            a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) && a.sheets == b.sheets &&
            a.helices == b.helices && a.turns == b.turns && a.cAlphas == b.cAlphas &&
            a.waters == b.waters;
-}
-
-// The bond search as the rule states it: every atom scans the following ones until the residue
-// number moves more than 1 or the chain changes.
-void PlainBonds(std::vector<AtomRecord>& atoms, float maxDistance, float minDistance) {
-    const auto holds = [](const AtomRecord& a, int32_t p) {
-        return a.bonds[0] == p || a.bonds[1] == p || a.bonds[2] == p || a.bonds[3] == p;
-    };
-    for (size_t i = 1; i < atoms.size(); ++i) {
-        AtomRecord& a = atoms[i];
-        if (a.serial == 0 || a.element[0] == 'H' || std::strcmp(a.residueName, "HOH") == 0)
-            continue;
-        for (size_t j = i + 1; j < atoms.size(); ++j) {
-            const AtomRecord& b = atoms[j];
-            if (b.serial == 0)
-                continue;
-            if (std::llabs(int64_t{b.residueNumber} - a.residueNumber) > 1 ||
-                b.chainId != a.chainId)
-                break;
-            const float dx = b.position.x - a.position.x;
-            const float dy = b.position.y - a.position.y;
-            const float dz = b.position.z - a.position.z;
-            const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (!(d <= maxDistance && d >= minDistance) || holds(a, static_cast<int32_t>(j)) ||
-                holds(b, static_cast<int32_t>(i)))
-                continue;
-            for (int32_t& e : a.bonds) {
-                if (e == -1) {
-                    e = static_cast<int32_t>(j);
-                    ++a.bondCount;
-                    break;
-                }
-            }
-        }
-    }
 }
 
 bool Occupied(const CMolecule& m, int32_t slot) {
@@ -206,7 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     settings.MOLECULE_MIN_BONDDISTANCE = size % 2 == 0 ? 0.8f : 0.0f;
     chosen.CenterAtoms();
     std::vector<AtomRecord> expected = chosen.atoms;
-    PlainBonds(expected, settings.MOLECULE_MAX_BONDDISTANCE, settings.MOLECULE_MIN_BONDDISTANCE);
+    reference::PlainBonds(expected, settings.MOLECULE_MAX_BONDDISTANCE,
+                          settings.MOLECULE_MIN_BONDDISTANCE);
     chosen.FindBonds(settings);
     Check(SameAtoms(chosen.atoms, expected));
     chosen.MarkUnbondedAtoms();
