@@ -23,4 +23,5 @@ protected:
 
 private:
     std::function<void(const QString&)> onDrop_;
+    QString dragged_;  // the file the drag under way named when it entered
 };

@@ -151,6 +151,7 @@ void CLauncherDlg::BuildControls() {
     auto* drops = new FileDropFilter([this](const QString& file) { SetFileName(file); }, this);
     drops->Watch(this);
     drops->Watch(fileField_->lineEdit());
+    drops->Watch(resolutionList_->lineEdit());
     QPushButton* load = Button("Load", "loadButton", this);
     Place(load, du, 164, 188, 36, 14);
     QPushButton* info = Button("Info", "infoButton", this);

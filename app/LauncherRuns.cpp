@@ -1,6 +1,7 @@
 #include "app/LauncherRuns.h"
 
 #include <QMetaObject>
+#include <utility>
 
 #include "app/LauncherDlg.h"
 
@@ -14,6 +15,13 @@ bool LauncherRuns::StartRun() {
     session_.reset();
     RunOptions options;
     options.menu = menu_;
+    // A file dropped on the view ends the run; the launcher then starts one on that file.
+    options.fileDropped = [this](const std::string& file) {
+        droppedFile_ = file;
+        if (session_)
+            session_->Close();
+    };
+    droppedFile_.clear();
     const unsigned run = ++run_;
     // The close comes from within the window's own event handling, so the window is deleted,
     // and the launcher shown, only once that has returned.
@@ -32,6 +40,12 @@ void LauncherRuns::Closed(unsigned run) {
     if (run != run_)
         return;
     session_.reset();
-    if (theLauncher)
-        theLauncher->Restore();
+    if (!theLauncher)
+        return;
+    theLauncher->Restore();
+    if (!droppedFile_.empty()) {
+        // As a Start with the file in the field: checked first, said when it will not do.
+        theLauncher->SetFilePath(std::exchange(droppedFile_, std::string()));
+        theLauncher->OnStart();
+    }
 }

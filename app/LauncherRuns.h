@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <memory>
+#include <string>
 
 #include "app/RunSession.h"
 #include "platform/system/MonotonicTickClock.h"
@@ -35,7 +36,8 @@ private:
     MonotonicTickClock clock_;
     ViewMenuCommands menu_;
     std::unique_ptr<RunSession> session_;
-    unsigned run_ = 0;  // the number of the session, counted from 1
+    unsigned run_ = 0;         // the number of the session, counted from 1
+    std::string droppedFile_;  // dropped on the running view: the next run's file
     // What a closed run's queued end is bound to: it is dropped if this object goes first.
     QObject context_;
 };

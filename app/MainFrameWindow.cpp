@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <vector>
 
+#include "app/FileDrop.h"
 #include "app/ViewSurface.h"
 #include "platform/input/LiveInput.h"
 #include "world/MainFrame.h"
@@ -142,6 +143,15 @@ void MainFrameWindow::Attach(CMainFrame& frame, std::function<void()> onClosed) 
         frame_->onCloseBox = [this] { Close(); };
     focusConnection_ = QObject::connect(qApp, &QGuiApplication::focusWindowChanged,
                                         [this](QWindow* focus) { FocusWindowChanged(focus); });
+}
+
+void MainFrameWindow::AcceptFileDrops(std::function<void(const QString& file)> onDrop) {
+    // A drop reaches the frame (the view inside it takes none), or the bare full-screen surface.
+    QObject* owner = frame_ ? static_cast<QObject*>(frame_.get()) : surface_;
+    auto* drops = new FileDropFilter(std::move(onDrop), owner);
+    if (frame_)
+        drops->Watch(frame_.get());
+    drops->Watch(surface_);
 }
 
 void MainFrameWindow::SetStartingUp(bool startingUp) {

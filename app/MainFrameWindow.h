@@ -14,6 +14,7 @@
 class CMainFrame;
 class FrameWidget;
 class LiveInput;
+class QString;
 class QWindow;
 class ViewSurface;
 
@@ -45,6 +46,8 @@ public:
     // From now on the window's events go to frame. onClosed runs once, after the frame has
     // released the run (the program ends there until a launcher takes over).
     void Attach(CMainFrame& frame, std::function<void()> onClosed);
+    // Files dragged onto the window are taken, and onDrop is told the first of them.
+    void AcceptFileDrops(std::function<void(const QString& file)> onDrop);
     // StartUp is running: a close arriving meanwhile waits for its end.
     void SetStartingUp(bool startingUp);
     // Windowed: centred on the screen and shown. Full screen is shown by the render device.

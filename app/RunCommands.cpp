@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/AppProfile.h"
@@ -231,21 +232,51 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);
     CommandLinePlatform platform;
-    if (!PrepareCommandRun(command, !command.fullscreen, true))
+    CommandLine current = command;
+    if (!PrepareCommandRun(current, !command.fullscreen, true))
         return kExitFailed;
 
     MonotonicTickClock clock;
     int exitCode = kExitOk;
-    // Without a launcher, the end of the run is the end of the program. The exit is queued: a
-    // close during start-up comes before the event loop runs.
-    RunSession session(platform.run, clock, RunOptions{}, [&app, &exitCode] {
+    std::unique_ptr<RunSession> session;
+    std::string dropped;
+    QObject context;
+    std::function<void()> startRun;
+    // Without a launcher, the end of the run is the end of the program, unless a file dropped
+    // on the view ended it: then a run on that file follows. Queued: a close during start-up
+    // comes before the event loop runs, and a window goes only after its own event.
+    auto closed = [&] {
         QMetaObject::invokeMethod(
-            &app, [&app, &exitCode] { app.exit(exitCode); }, Qt::QueuedConnection);
-    });
-    if (session.StartUp())
-        session.Show();
-    else
-        exitCode = kExitFailed;
+            &context,
+            [&] {
+                if (dropped.empty()) {
+                    app.exit(exitCode);
+                    return;
+                }
+                current.file = std::exchange(dropped, std::string());
+                session.reset();
+                if (!PrepareCommandRun(current, !command.fullscreen, true)) {
+                    app.exit(kExitFailed);
+                    return;
+                }
+                startRun();
+            },
+            Qt::QueuedConnection);
+    };
+    RunOptions options;
+    options.fileDropped = [&](const std::string& file) {
+        dropped = file;
+        session->Close();
+    };
+    startRun = [&] {
+        session = std::make_unique<RunSession>(platform.run, clock, options, closed);
+        exitCode = kExitOk;
+        if (session->StartUp())
+            session->Show();
+        else
+            exitCode = kExitFailed;
+    };
+    startRun();
     return app.exec();
 }
 

@@ -1,5 +1,6 @@
 #include "app/RunSession.h"
 
+#include "app/FileNameBytes.h"
 #include "app/PictureKey.h"
 #include "app/PicturesFolder.h"
 #include "app/ViewSurface.h"
@@ -18,6 +19,12 @@ RunSession::RunSession(RunPlatform& platform, ITickClock& clock, const RunOption
         window_->Surface(), RunServices{platform.graphics, platform.input, platform.sound, clock});
     frame_->loopThread = options.loopThread;
     window_->Attach(*frame_, std::move(onClosed));
+    if (options.fileDropped) {
+        window_->AcceptFileDrops([this, dropped = options.fileDropped](const QString& file) {
+            if (!window_->IsClosed())
+                dropped(FileSystemBytes(file));
+        });
+    }
 }
 
 RunSession::~RunSession() = default;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/MainFrameWindow.h"
 #include "platform/input/LiveInput.h"
@@ -43,6 +44,9 @@ struct RunOptions {
     bool pictureKey = true;
     // The windowed menu's "&?" items; without them the menu has "&Options" alone.
     ViewMenuCommands menu;
+    // A file dragged onto the view (the file system's bytes); without this the view takes no
+    // drops.
+    std::function<void(const std::string& file)> fileDropped;
 };
 
 class RunSession {

@@ -9,11 +9,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 #include <functional>
 #include <memory>
 
@@ -216,6 +219,39 @@ TEST_F(MainFrameWindowTest, ACloseDuringStartUpWaitsForItsEnd) {
     EXPECT_EQ(closed_, 0);
     window_->SetStartingUp(false);
     EXPECT_EQ(closed_, 1);
+}
+
+// A drag from a file manager onto target: the enter, then the drop; whether the drop was taken.
+bool DropOn(QObject* target, const QPoint& at, QMimeData* data) {
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+TEST_F(MainFrameWindowTest, ADroppedFileIsPassedOnInAWindowAndInFullScreen) {
+    for (const bool windowed : {true, false}) {
+        SCOPED_TRACE(windowed ? "window" : "full screen");
+        Make(windowed);
+        QStringList dropped;
+        window_->AcceptFileDrops([&](const QString& file) { dropped << file; });
+        QObject* target = windowed ? static_cast<QObject*>(FrameWidget())
+                                   : static_cast<QObject*>(&window_->Surface());
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile("/data/1tii.cif.gz"), QUrl::fromLocalFile("/b.pdb")});
+        EXPECT_TRUE(DropOn(target, QPoint(10, 10), &files));
+        EXPECT_EQ(dropped, QStringList{"/data/1tii.cif.gz"});
+        QMimeData text;
+        text.setText("/not/a/drag/of/files.pdb");
+        EXPECT_FALSE(DropOn(target, QPoint(10, 10), &text));
+        EXPECT_EQ(dropped.size(), 1);
+        EXPECT_EQ(closed_, 0);  // what a drop ends is the caller's choice
+        frame_.reset();
+        window_.reset();
+    }
 }
 
 }  // namespace
