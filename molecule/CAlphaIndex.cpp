@@ -5,8 +5,10 @@
 
 namespace {
 
-size_t ChainSlot(char chainId) {
-    return static_cast<unsigned char>(chainId);
+uint64_t ResidueWord(char chainId, int32_t residueNumber, char insertionCode) {
+    return (uint64_t{static_cast<unsigned char>(chainId)} << 40) |
+           (uint64_t{static_cast<unsigned char>(insertionCode)} << 32) |
+           static_cast<uint32_t>(residueNumber);
 }
 
 }  // namespace
@@ -22,11 +24,11 @@ CCAlphaIndex::CCAlphaIndex(const std::vector<CAlphaRecord>& cAlphas) {
     uint32_t run = 0;
     for (size_t i = 0; i < cAlphas.size(); ++i) {
         const CAlphaRecord& c = cAlphas[i];
-        if (i == 0 || c.chainId != cAlphas[i - 1].chainId) {
-            run = i == 0 ? 0 : run + 1;
-            chainRuns_[ChainSlot(c.chainId)].push_back(run);
+        if (i > 0 && c.chainId != cAlphas[i - 1].chainId) {
+            ++run;
         }
         first_.try_emplace(Key{run, c.residueNumber, c.insertionCode}, static_cast<int32_t>(i));
+        firstRun_.try_emplace(ResidueWord(c.chainId, c.residueNumber, c.insertionCode), run);
     }
 }
 
@@ -36,16 +38,11 @@ int32_t CCAlphaIndex::Find(uint32_t run, const ResidueKey& residue) const {
 }
 
 CAlphaSpan CCAlphaIndex::Resolve(const ResidueKey& first, const ResidueKey& last) const {
-    if (first.chainId != last.chainId) {
+    const auto run =
+        firstRun_.find(ResidueWord(first.chainId, first.residueNumber, first.insertionCode));
+    if (run == firstRun_.end() || first.chainId != last.chainId) {
         return {};
     }
-    for (uint32_t run : chainRuns_[ChainSlot(first.chainId)]) {
-        const int32_t f = Find(run, first);
-        if (f == kNoCAlpha) {
-            continue;
-        }
-        const int32_t l = Find(run, last);
-        return l == kNoCAlpha ? CAlphaSpan{} : CAlphaSpan{f, l};
-    }
-    return {};
+    const int32_t l = Find(run->second, last);
+    return l == kNoCAlpha ? CAlphaSpan{} : CAlphaSpan{Find(run->second, first), l};
 }

@@ -5,7 +5,6 @@
 // Built once for a molecule, so resolving every end stays linear however many there are.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -48,7 +47,8 @@ private:
     // The first C-alpha of a residue within one run, kNoCAlpha when there is none.
     int32_t Find(uint32_t run, const ResidueKey& residue) const;
 
-    // The runs of each chain by chain identifier, numbered in file order.
-    std::array<std::vector<uint32_t>, 256> chainRuns_{};
+    // Runs are numbered in file order. first_: the first C-alpha of a residue within each run;
+    // firstRun_: the first run holding a residue, by chain, insertion code and number.
     std::unordered_map<Key, int32_t, KeyHash> first_;
+    std::unordered_map<uint64_t, uint32_t> firstRun_;
 };
