@@ -62,6 +62,10 @@ void EntryFetch::Start() {
     QNetworkRequest request(url_);
     request.setTransferTimeout(stallMs_);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tessaline"));
+    // The file as the server keeps it: Qt would otherwise ask for a compressed transfer and
+    // unpack it, so the cache would not hold the bytes served and the announced length would
+    // count other bytes than those received.
+    request.setRawHeader("Accept-Encoding", "identity");
     reply_ = network_.get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &EntryFetch::ReadArrived);
     connect(reply_, &QNetworkReply::finished, this, &EntryFetch::ReplyFinished);
@@ -123,10 +127,11 @@ void EntryFetch::ReplyFinished() {
     }
     if (status != 0 && (status < 200 || status > 299)) {
         const QString reason =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        Fail(QStringLiteral("Fetching %1 from %2 failed: the server answered HTTP %3 %4.")
-                 .arg(code_, Host(), QString::number(status), reason)
-                 .trimmed());
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        const QString answer =
+            reason.isEmpty() ? QString::number(status) : QString::number(status) + " " + reason;
+        Fail(QStringLiteral("Fetching %1 from %2 failed: the server answered HTTP %3.")
+                 .arg(code_, Host(), answer));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/app/LocalHttpServer.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -82,6 +83,16 @@ TEST_F(Fetch, TheServedBytesBecomeTheCacheFile) {
     EXPECT_EQ(CacheContents(), QStringList{"1tii.cif.gz"});
     EXPECT_EQ(lastTotal_, static_cast<qint64>(bytes.size()));
     EXPECT_TRUE(error_.isEmpty());
+}
+
+TEST_F(Fetch, TheCacheHoldsTheFileAsKeptNotAsATransferEncodingUnpacksIt) {
+    // A server that would compress the transfer of a text file for a client that asks.
+    const std::string text(100000, 'A');
+    Answer answer{200, text};
+    answer.gzipEncoded = fixtures::Gzip(text);
+    server_.Serve("/1tii.pdb", answer);
+    EXPECT_EQ(Run("/1tii.pdb"), EntryFetch::Outcome::kDone) << error_.toStdString();
+    EXPECT_TRUE(Cached() == text);
 }
 
 TEST_F(Fetch, ASlowServerIsWaitedForAndReportsItsProgress) {

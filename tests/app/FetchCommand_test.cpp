@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/app/LocalHttpServer.h"
+#include "tests/support/Gzip.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -92,6 +93,17 @@ TEST_F(FetchCommand, ACodeIsFetchedIntoTheCacheAndReadFromThereWithoutTheNetwork
     ASSERT_EQ(cached.exitCode, 0) << cached.err;
     EXPECT_EQ(cached.out.substr(0, expected.out.size()), expected.out);
     EXPECT_NE(cached.out.find("\nBonds\t"), std::string::npos);
+}
+
+// The archive hands entries out compressed: the cache keeps the bytes as served and the reader
+// unpacks them.
+TEST_F(FetchCommand, ACompressedEntryIsCachedAsServedAndReadUnpacked) {
+    const std::string served = fixtures::Gzip(Slurp(sample_));
+    server_.Serve("/pdb1tii.ent.gz", Answer{200, served});
+    const ProcessResult fetched = Tessaline("--info 1tii", server_.Address("/pdb{code}.ent.gz"));
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    EXPECT_EQ(fetched.out, InfoOfSample().out);
+    EXPECT_TRUE(Slurp(CacheDir() + "/pdb1tii.ent.gz") == served);
 }
 
 TEST_F(FetchCommand, TheEnvironmentsAddressComesBeforeTheProfiles) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -32,6 +33,9 @@ public:
         int pauseMs = 0;
         // After cutAfter bytes, waits with the connection open until the client goes.
         bool stall = false;
+        // When not empty: sent instead of the body, as "Content-Encoding: gzip", to a client
+        // that accepts gzip, as web servers do with compressible files.
+        std::string gzipEncoded;
     };
 
     LocalHttpServer() {
@@ -113,6 +117,15 @@ private:
         return true;
     }
 
+    static bool AcceptsGzip(std::string request) {
+        for (char& c : request) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const size_t at = request.find("\r\naccept-encoding:");
+        if (at == std::string::npos)
+            return false;
+        const size_t end = request.find("\r\n", at + 2);
+        return request.substr(at, end - at).find("gzip") != std::string::npos;
+    }
+
     bool Send(int connection, const std::string& bytes) {
         return send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
                static_cast<ssize_t>(bytes.size());
@@ -143,11 +156,16 @@ private:
             else
                 answer = found->second;
         }
+        const bool encode = !answer.gzipEncoded.empty() && AcceptsGzip(request);
+        if (encode)
+            answer.body = answer.gzipEncoded;
         const char* reason = answer.status == 200   ? "OK"
                              : answer.status == 404 ? "Not Found"
                                                     : "Error";
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
         head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (encode)
+            head += "Content-Encoding: gzip\r\n";
         head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
         if (!Send(connection, head))
             return;
