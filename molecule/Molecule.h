@@ -39,10 +39,10 @@ public:
     // ReadPdb, then centre, bond, mark unbonded atoms, resolve sheet and helix ends, fetch the
     // water texture from textures (none when textures is null).
     bool Load(std::string path, const EngineSettings& settings, CTextureSource* textures);
-    // Reads the file into texts, counts and arrays: PDB text, plain or gzip-compressed (told by
-    // its bytes, not its name). False when it cannot be opened or read, is not a regular file, or
-    // when memory runs out on the way; lastFailure and lastError then say which. Both leave no
-    // exception to the caller.
+    // Reads the file into texts, counts and arrays: PDB or mmCIF text, plain or gzip-compressed
+    // (told by its bytes, not its name). False when it cannot be opened or read, is not a regular
+    // file, or when memory runs out on the way; lastFailure and lastError then say which. Both
+    // leave no exception to the caller.
     bool ReadPdb(std::string path);
     bool ReadPdb(std::string path, const PdbReadOptions& options);
 
@@ -105,6 +105,9 @@ private:
     // Opens the file, tells its packing and format and reads it the way that fits.
     bool ReadText(const std::string& path, const PdbReadOptions& options,
                   std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
+    // Reads an mmCIF text's first data block and model into blocks and gathers them.
+    bool ReadCif(CByteSource& text, std::vector<PdbBlock>& kept, size_t& threads,
+                 std::string& error);
     // Reads the file's stretches and gathers them in file order; false with error when it cannot
     // be read. What was read before a failure is gathered.
     bool ReadBlocks(const std::string& path, const PdbReadOptions& options,

@@ -99,6 +99,9 @@ bool CMolecule::ReadText(const std::string& path, const PdbReadOptions& options,
         if (!input.Open(path, error, options.gzipLimit)) {
             return false;
         }
+        if (input.format == MoleculeFormat::kCif) {
+            return ReadCif(*input.text, kept, threads, error);
+        }
         if (input.packed || options.lineByLine) {
             return ReadLineByLine(std::move(input.text), input.file.Size(), kept, error);
         }

@@ -291,6 +291,29 @@ TEST(InfoCommand, WhatIsNotARegularFileFailsAtOnce) {
     }
 }
 
+// The mmCIF twins of the samples: each row means what it means for the PDB file. Atoms is the
+// highest id plus one, which the PDB file's TER records push up, and Compound and Author are
+// worded as mmCIF words them (tests/molecule/CifTwins_test.cpp compares those); the rest are
+// the same numbers, packed or not.
+TEST(InfoCommand, MmcifTwinsGiveThePdbFilesCounts) {
+    TempFile work("");
+    for (const char* name : {"1hpv", "1tii", "il2"}) {
+        SCOPED_TRACE(name);
+        const std::string cif = std::string(TESSALINE_TEST_DATA_DIR "/mmcif/") + name + ".cif";
+        TempFile packed(fixtures::Gzip(TempDir::Read(cif)), std::string(name) + ".cif.gz");
+        const ProcessResult pdb = Tessaline(
+            std::string("--info --load ") + TESSALINE_DATA_DIR "/PDB/" + name + ".pdb", work.dir());
+        const ProcessResult r = Tessaline("--info --load " + cif, work.dir());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(Headers(r.out), Headers(pdb.out));
+        for (const char* row : {"Title", "HetAtoms", "Sheets", "Helices", "Turns", "C-alpha Atoms",
+                                "Water Molecules", "Unbonded Atoms"}) {
+            EXPECT_EQ(Value(r.out, row), Value(pdb.out, row)) << row;
+        }
+        EXPECT_EQ(Tessaline("--info --load " + packed.path(), work.dir()).out, r.out);
+    }
+}
+
 TEST(InfoCommand, MissingFileMessageNamesTheFile) {
     TempFile work("");
     const ProcessResult r = Tessaline("--info missing.pdb", work.dir());

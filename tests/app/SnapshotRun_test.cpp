@@ -105,6 +105,30 @@ TEST_F(SnapshotRun, APackedFileShowsWhatItsPlainTextShows) {
     EXPECT_TRUE(plain == packed);
 }
 
+TEST_F(SnapshotRun, AnMmcifFileShowsWhatItsPdbTwinShows) {
+    // The twin's compound line is worded as mmCIF words it; the molecule and the rest match,
+    // but for a few pixels of bond lines: the twin stores some bonds at their other atom (a
+    // CONECT record lists a disulfide's neighbours too, the mmCIF link names only the two
+    // sulphurs), so those lines go to the layer in another order and from their other end.
+    dir_.Write("twin.cif.gz",
+               fixtures::Gzip(TempDir::Read(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif")));
+    QImage pdb, cif;
+    ASSERT_EQ(Snapshot({"--keys", "P", kSample}, &pdb, "pdb.png"), 0) << err_;
+    ASSERT_EQ(Snapshot({"--keys", "P", Out("twin.cif.gz")}, &cif, "cif.png"), 0) << err_;
+    constexpr int kCompoundTop = 160, kCompoundBottom = 205;
+    ASSERT_EQ(pdb.size(), cif.size());
+    int differing = 0;
+    for (int y = 0; y < pdb.height(); ++y) {
+        for (int x = 0; x < pdb.width(); ++x) {
+            const bool compound = y >= kCompoundTop && y < kCompoundBottom;
+            differing += !compound && pdb.pixel(x, y) != cif.pixel(x, y);
+        }
+    }
+    EXPECT_LT(differing, 100);
+    EXPECT_GT(DrawnPixels(cif, Box{200, 150, 600, 450}), 1000);  // the molecule is there
+    EXPECT_GT(BrightPixels(cif, Box{0, kCompoundTop, 256, kCompoundTop + 9}), 50);
+}
+
 // The picture replaces a regular file or makes a new one; a folder, a pipe or a link to a pipe
 // of the name is refused with its reason and left as it was. (The link points at the test's own
 // pipe, never at a device of the machine: a writer that followed it would replace the device.)

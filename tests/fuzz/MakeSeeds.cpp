@@ -1,4 +1,5 @@
-// Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap, DIR/ini and DIR/pdb:
+// Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap, DIR/ini, DIR/pdb,
+// DIR/cif and DIR/gzip:
 // one bitmap of every depth and coding in both row orders, with odd widths; archives from empty
 // to a few entries holding bitmaps; for the configuration readers the shipped tables, the
 // default Engine.ini and an older, commented one; pieces of the sample molecules a few kilobytes
@@ -11,6 +12,7 @@
 
 #include "config/EngineSettings.h"
 #include "tests/render/ResourceFixtures.h"
+#include "tests/support/Gzip.h"
 
 namespace {
 
@@ -53,6 +55,54 @@ void SavePdbSeeds(const std::filesystem::path& dir) {
         plane += line;
     }
     std::ofstream(dir / "plane.pdb", std::ios::binary) << plane;
+}
+
+// The mmCIF twins' small categories whole and their atom tables' first rows, without their data_
+// line (the target writes its own); and small PDB and mmCIF texts gzip-compressed, without the
+// two magic bytes (the gzip target writes them).
+void SaveCifSeeds(const std::filesystem::path& dir, const std::filesystem::path& gzipDir) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directories(gzipDir);
+    for (const char* name : {"1hpv", "1tii", "il2"}) {
+        std::ifstream in(
+            std::filesystem::path(TESSALINE_TEST_DATA_DIR) / "mmcif" / (std::string(name) + ".cif"),
+            std::ios::binary);
+        std::string seed, category;
+        int rows = 0;
+        bool keep = false;
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("data_", 0) == 0) {
+                continue;
+            }
+            if (line.rfind("loop_", 0) == 0 || line.empty() || line[0] == '#') {
+                keep = false;
+                rows = 0;
+            } else if (line[0] == '_') {
+                category = line.substr(0, line.find('.'));
+                keep = category == "_atom_site" || category == "_struct" || category == "_entity" ||
+                       category == "_audit_author" || category.rfind("_struct_", 0) == 0;
+            } else if (category == "_atom_site" && ++rows > 40) {
+                continue;
+            }
+            if (keep || line.rfind("loop_", 0) == 0) {
+                seed += line + "\n";
+            }
+        }
+        std::ofstream(dir / (std::string(name) + ".cif"), std::ios::binary) << seed;
+        const std::string packed = fixtures::Gzip(seed.substr(0, 3000));
+        std::ofstream(gzipDir / (std::string(name) + ".cif.gz"), std::ios::binary)
+            << packed.substr(2);
+        std::ifstream pdb(
+            std::filesystem::path(TESSALINE_DATA_DIR) / "PDB" / (std::string(name) + ".pdb"),
+            std::ios::binary);
+        std::string head(3000, '\0');
+        pdb.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<size_t>(pdb.gcount()));
+        const std::string packedPdb =
+            fixtures::Gzip(head.substr(0, 1500)) + fixtures::Gzip(head.substr(1500));
+        std::ofstream(gzipDir / (std::string(name) + ".pdb.gz"), std::ios::binary)
+            << packedPdb.substr(2);
+    }
 }
 
 void Save(const std::filesystem::path& path, const fixtures::Bytes& bytes) {
@@ -125,5 +175,6 @@ int main(int argc, char** argv) {
                                  {"Data/Gfx/Charset.bmp", bitmaps[0]},
                                  {"Data/n3d/W\xFCrfel.n3d", fixtures::Text("model")}}));
     SavePdbSeeds(dir / "pdb");
+    SaveCifSeeds(dir / "cif", dir / "gzip");
     return 0;
 }
