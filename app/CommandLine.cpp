@@ -90,6 +90,19 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
             if (!hasValue)
                 return Usage("--keys takes a list of keys");
             c.keys = args[++i];
+            if (!c.keys.empty() && c.keys[0] == '@') {
+                c.keysFile = c.keys.substr(1);
+                c.keys.clear();
+                if (c.keysFile.empty())
+                    return Usage("--keys @FILE needs the file's name");
+            }
+        } else if (option("--record", view)) {
+            if (!hasValue || args[i + 1].empty())
+                return Usage("--record takes the flight file to write");
+            c.record = args[++i];
+        } else if (option("--every", snapshot)) {
+            if (!hasValue || !ParseNumber(args[++i], 1, 1000000, &c.every))
+                return Usage("--every takes a number of ticks from 1");
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage("unknown option " + arg + " for " + std::string(mode));
         } else if (haveFile) {
@@ -135,13 +148,19 @@ const char* UsageText() {
            "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
-           "       tessaline --view [--size WxH] [--depth 16|32] [--fullscreen] FILE\n"
-           "                                      open the view on FILE (800x600x32 window)\n"
+           "       tessaline --view [--size WxH] [--depth 16|32] [--fullscreen]\n"
+           "                 [--record FLIGHT] FILE\n"
+           "                                      open the view on FILE (800x600x32 window);\n"
+           "                                      FLIGHT: every tick's keys as a key list\n"
            "       tessaline --snapshot OUT.png [--size WxH] [--depth 16|32] [--ticks N]\n"
-           "                 [--keys LIST] FILE   play LIST, run N ticks (1), write one frame\n"
+           "                 [--every K] [--keys LIST] FILE\n"
+           "                                      play LIST, run N ticks (1), write one frame;\n"
+           "                                      with K, OUT-000001.png ... every K ticks\n"
            "       tessaline --benchmark [--size WxH] [--frames N] [--keys LIST] FILE\n"
            "                                      play LIST, time N frames (600) after 60\n"
            "LIST: comma-separated items played in order, each held for its ticks and then\n"
            "released for one tick: NAME (one tick), NAME*N (N ticks), NAME+NAME*N (together).\n"
-           "NAME is a key as in F1, P, LSHIFT, NUMPADPLUS, RMENU, ESCAPE.\n";
+           "NAME is a key as in F1, P, LSHIFT, NUMPADPLUS, RMENU, ESCAPE. ITEM:ITEM goes on\n"
+           "without the release tick; WAIT*N holds nothing; JOY(X,Y,BUTTONS) holds the\n"
+           "joystick. @FILE reads LIST from FILE (a recorded flight).\n";
 }

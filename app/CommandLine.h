@@ -27,6 +27,9 @@ struct CommandLine {
     int ticks = kDefaultTicks;    // --snapshot: ticks after the key list
     int frames = kDefaultFrames;  // --benchmark: frames measured
     std::string keys;             // --snapshot, --benchmark: the key list as given (parsed later)
+    std::string keysFile;         // --keys @FILE: the file to read the list from instead
+    std::string record;           // --view --record FLIGHT: the flight file to write
+    int every = 0;                // --snapshot --every K: a picture every K ticks; 0: one picture
     std::string error;            // with kUsage: what was wrong, empty when only the usage is due
 
     // args without the program name.

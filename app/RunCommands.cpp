@@ -10,9 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -22,14 +24,19 @@
 #include "app/EntryCode.h"
 #include "app/EntryFetchNow.h"
 #include "app/ExitCodes.h"
+#include "app/FlightHeader.h"
+#include "app/FlightRecorder.h"
 #include "app/KeyList.h"
+#include "app/KeyListSource.h"
 #include "app/MessageBox.h"
 #include "app/MessageEcho.h"
 #include "app/ProgramSettings.h"
 #include "app/RunPreparation.h"
 #include "app/RunSession.h"
 #include "app/SnapshotFile.h"
+#include "app/SnapshotSequence.h"
 #include "app/ViewSurface.h"
+#include "devices/InputDevices.h"
 #include "platform/input/LiveInput.h"
 #include "platform/input/ScanCodes.h"
 #include "platform/qt/QtGraphicsSystem.h"
@@ -37,6 +44,7 @@
 #include "platform/system/ScriptedTickClock.h"
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
+#include "render/SurfacePicture.h"
 #include "world/World.h"
 
 namespace {
@@ -65,21 +73,47 @@ struct CommandLinePlatform {
     RunPlatform run{graphics};
 };
 
-bool ParseKeys(const std::string& list, std::vector<KeyListItem>* items) {
-    const KeyListParse parse = ParseKeyList(list, DikFromName);
-    if (parse.ok) {
-        *items = parse.items;
-        return true;
+// The key list's first reading, before anything of the run is made: the exit code when it is
+// not a list that can be played, else nothing.
+std::optional<int> CheckKeys(KeyListSource& source) {
+    switch (source.CheckList()) {
+        case KeyListSource::Check::kOk:
+            return std::nullopt;
+        case KeyListSource::Check::kUnreadable:
+            std::cerr << "tessaline: " << source.Error() << '\n';
+            return kExitFailed;
+        case KeyListSource::Check::kBadList:
+            break;
     }
-    std::cerr << "tessaline: " << parse.error << '\n';
-    if (!parse.unknownName.empty()) {
+    std::cerr << "tessaline: " << source.Error() << '\n';
+    if (!source.UnknownName().empty()) {
         std::cerr << "key names:";
         for (std::string_view name : DikNames()) std::cerr << ' ' << name;
         std::cerr << '\n';
     } else {
         std::cerr << UsageText();
     }
-    return false;
+    return kExitUsage;
+}
+
+// What a flight's header says about the run it was recorded in, for this run.
+FlightHeader ThisRunsHeader(const CommandLine& command) {
+    FlightHeader header;
+    header.file = std::filesystem::path(command.file).filename().string();
+    header.width = command.width;
+    header.height = command.height;
+    header.settings = SettingsChecksum(theSettings ? theSettings->path : "Engine.ini");
+    return header;
+}
+
+// A flight recorded elsewhere still plays, but may not look the same: say why.
+void WarnOfDifferences(const CommandLine& command, const KeyListSource& source) {
+    if (!source.Header())
+        return;
+    const std::string differences = FlightDifferences(*source.Header(), ThisRunsHeader(command));
+    if (!differences.empty())
+        std::cerr << "tessaline: warning: the replay of " << command.keysFile
+                  << " may differ from its flight: " << differences << '\n';
 }
 
 // What stops a command-line run goes to stderr, and in a box too when the user watches.
@@ -126,27 +160,54 @@ RunOptions UnattendedOptions() {
 }
 
 // Runs ticks on the calling thread, which holds the drawing context once the loop is stopped.
-void PlayKeys(const std::vector<KeyListItem>& keys, LiveInput& live) {
-    PlayKeyList(
-        keys, [&live](uint8_t key, bool down) { live.SetKey(key, down); },
-        [] { theWorld->Tick(); });
+// The joystick is the list's alone: a real one would make the run differ from machine to
+// machine. afterTick runs after each tick (null: nothing).
+bool PlayKeys(KeyListSource& source, LiveInput& live, const std::function<bool()>& afterTick) {
+    const DIJOYSTATE centred;
+    if (theInputDevices)
+        theInputDevices->SetScriptedJoystick(&centred);
+    bool going = true;
+    KeyListTarget target;
+    target.setKey = [&live](uint8_t key, bool down) { live.SetKey(key, down); };
+    target.setJoystick = [](const JoystickInput& stick) {
+        DIJOYSTATE state;
+        state.lX = stick.x;
+        state.lY = stick.y;
+        for (int b = 0; b < CInputDevices::kJoystickButtons; ++b)
+            state.rgbButtons[b] = (stick.buttons >> b & 1u) != 0 ? 0x80 : 0;
+        if (theInputDevices)
+            theInputDevices->SetScriptedJoystick(&state);
+    };
+    target.tick = [&going, &afterTick] {
+        // After a failed picture the rest of the list still passes, without ticks.
+        if (!going)
+            return;
+        theWorld->Tick();
+        if (afterTick && !afterTick())
+            going = false;
+    };
+    const bool played = source.Play(target);
+    if (!played)
+        std::cerr << "tessaline: " << source.Error() << '\n';
+    return played && going;
 }
 
 // What a scripted run does once its main frame has started up; it closes the session itself.
 using ScriptedRunBody =
-    std::function<int(RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys)>;
+    std::function<int(RunSession& session, LiveInput& live, KeyListSource& keys)>;
 
 // The part every scripted run shares: the key list, the Qt application, the platform, the
 // prepared run and the main frame's start-up on clock with options; then body.
 int RunScripted(const CommandLine& command, int argc, char** argv, ITickClock& clock,
                 const RunOptions& options, const ScriptedRunBody& body) {
-    std::vector<KeyListItem> keys;
-    if (!ParseKeys(command.keys, &keys))
-        return kExitUsage;
+    KeyListSource keys(command.keys, command.keysFile, DikFromName);
+    if (const std::optional<int> bad = CheckKeys(keys))
+        return *bad;
     QApplication app(argc, argv);
     CommandLinePlatform platform;
     if (!PrepareCommandRun(command, true, false))
         return kExitFailed;
+    WarnOfDifferences(command, keys);
     RunSession session(platform.run, clock, options, [] {});
     if (!session.StartUp()) {
         session.Close();
@@ -155,9 +216,54 @@ int RunScripted(const CommandLine& command, int argc, char** argv, ITickClock& c
     return body(session, platform.run.live, keys);
 }
 
+// --every K: a picture after every K-th tick while the list plays and the ticks after it run,
+// then one of the last frame unless the last tick had one already.
+int SnapshotSequenceRun(const CommandLine& command, RunSession& session, LiveInput& live,
+                        KeyListSource& keys) {
+    PictureSequence sequence(command.out, PictureSequence::DefaultWriters());
+    int64_t ticks = 0;
+    auto afterTick = [&] {
+        ++ticks;
+        if (ticks % command.every != 0)
+            return true;
+        theWorld->RenderFrame();
+        SurfacePicture picture;
+        return ReadSurfacePicture(theRenderDevice->backBuffer, &picture) &&
+               sequence.Add(std::move(picture), ticks / command.every);
+    };
+    bool ok = PlayKeys(keys, live, afterTick);
+    for (int i = 0; ok && i < command.ticks; ++i) {
+        theWorld->Tick();
+        ok = afterTick();
+    }
+    if (ok && (ticks == 0 || ticks % command.every != 0)) {
+        theWorld->RenderFrame();
+        SurfacePicture picture;
+        ok = ReadSurfacePicture(theRenderDevice->backBuffer, &picture) &&
+             sequence.Add(std::move(picture), ticks / command.every + 1);
+    }
+    std::string error;
+    const bool written = sequence.Finish(&error);
+    session.Close();
+    if (!written) {
+        std::cerr << "tessaline: " << error << '\n';
+        return kExitFailed;
+    }
+    if (!ok) {
+        std::cerr << "tessaline: the back buffer cannot be read\n";
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 int SnapshotRun(const CommandLine& command, RunSession& session, LiveInput& live,
-                const std::vector<KeyListItem>& keys) {
-    PlayKeys(keys, live);
+                KeyListSource& keys) {
+    if (command.every > 0)
+        return SnapshotSequenceRun(command, session, live, keys);
+    if (!PlayKeys(keys, live, nullptr)) {
+        session.Close();
+        return kExitFailed;
+    }
     for (int i = 0; i < command.ticks; ++i) theWorld->Tick();
     theWorld->RenderFrame();
     std::string error;
@@ -171,13 +277,16 @@ int SnapshotRun(const CommandLine& command, RunSession& session, LiveInput& live
 }
 
 int BenchmarkRun(const CommandLine& command, RunSession& session, LiveInput& live,
-                 const std::vector<KeyListItem>& keys) {
+                 KeyListSource& keys) {
     session.Show();
     QElapsedTimer wait;
     wait.start();
     while (!session.Window().Surface().IsExposedNow() && wait.elapsed() < kExposeWaitMs)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    PlayKeys(keys, live);
+    if (!PlayKeys(keys, live, nullptr)) {
+        session.Close();
+        return kExitFailed;
+    }
 
     // The loop thread notes when the last warm-up frame and the last timed frame have been
     // presented, so the figure holds exactly the frames asked for, however seldom this thread
@@ -236,6 +345,16 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     if (!PrepareCommandRun(current, !command.fullscreen, true))
         return kExitFailed;
 
+    // Before the run starts, so that its first tick is recorded too.
+    std::unique_ptr<FlightRecorder> recorder;
+    if (!command.record.empty()) {
+        recorder = std::make_unique<FlightRecorder>(command.record, ThisRunsHeader(current));
+        if (!recorder->Ok()) {
+            SayWhyNot("File Error", recorder->Error(), true);
+            return kExitFailed;
+        }
+    }
+
     MonotonicTickClock clock;
     int exitCode = kExitOk;
     std::unique_ptr<RunSession> session;
@@ -245,10 +364,17 @@ int RunView(const CommandLine& command, int argc, char** argv) {
     // Without a launcher, the end of the run is the end of the program, unless a file dropped
     // on the view ended it: then a run on that file follows. Queued: a close during start-up
     // comes before the event loop runs, and a window goes only after its own event.
+    // The flight is the first run's: it is complete when that run has closed.
+    std::string recordError;
+    bool recorded = true;
     auto closed = [&] {
         QMetaObject::invokeMethod(
             &context,
             [&] {
+                if (recorder) {
+                    recorded = recorder->Finish(&recordError);
+                    recorder.reset();
+                }
                 if (dropped.empty()) {
                     app.exit(exitCode);
                     return;
@@ -277,17 +403,21 @@ int RunView(const CommandLine& command, int argc, char** argv) {
             exitCode = kExitFailed;
     };
     startRun();
-    return app.exec();
+    const int ended = app.exec();
+    if (!recorded) {
+        std::cerr << "tessaline: the flight was not recorded: " << recordError << '\n';
+        return kExitFailed;
+    }
+    return ended;
 }
 
 int RunSnapshot(const CommandLine& command, int argc, char** argv) {
     // Ticks are run one by one on this thread; no loop thread runs and no time passes.
     ScriptedTickClock clock;
-    return RunScripted(
-        command, argc, argv, clock, UnattendedOptions(),
-        [&command](RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys) {
-            return SnapshotRun(command, session, live, keys);
-        });
+    return RunScripted(command, argc, argv, clock, UnattendedOptions(),
+                       [&command](RunSession& session, LiveInput& live, KeyListSource& keys) {
+                           return SnapshotRun(command, session, live, keys);
+                       });
 }
 
 int RunBenchmark(const CommandLine& command, int argc, char** argv) {
@@ -296,9 +426,8 @@ int RunBenchmark(const CommandLine& command, int argc, char** argv) {
     // monitor's refresh must not cap the figure.
     RunOptions options = UnattendedOptions();
     options.verticalSync = false;
-    return RunScripted(
-        command, argc, argv, clock, options,
-        [&command](RunSession& session, LiveInput& live, const std::vector<KeyListItem>& keys) {
-            return BenchmarkRun(command, session, live, keys);
-        });
+    return RunScripted(command, argc, argv, clock, options,
+                       [&command](RunSession& session, LiveInput& live, KeyListSource& keys) {
+                           return BenchmarkRun(command, session, live, keys);
+                       });
 }

@@ -92,6 +92,10 @@ int main(int argc, char** argv) {
     if (!command.out.empty()) {
         command.out = Absolute(command.out);
     }
+    if (!command.keysFile.empty())
+        command.keysFile = Absolute(command.keysFile);
+    if (!command.record.empty())
+        command.record = Absolute(command.record);
     std::string warning;
     if (!EnterRunDirectory(std::cerr, &warning)) {
         return kExitFailed;

@@ -186,6 +186,10 @@ void CInputDevices::ReadMouse() {
 }
 
 void CInputDevices::ReadJoystick() {
+    if (scriptedJoystick_) {
+        joystickState = scriptedJoystickState_;
+        return;
+    }
     if (joystick == nullptr)
         return;
     lastResult = joystick->Poll();
@@ -213,6 +217,12 @@ bool CInputDevices::KeyPressed(int code) {
     }
     keyLatch[code] = 0;
     return false;
+}
+
+void CInputDevices::SetScriptedJoystick(const DIJOYSTATE* state) {
+    scriptedJoystick_ = state != nullptr;
+    if (state)
+        scriptedJoystickState_ = *state;
 }
 
 bool CInputDevices::IsJoystickButtonDown(int button) const {

@@ -45,6 +45,10 @@ public:
     bool KeyPressed(int code);
     bool IsJoystickButtonDown(int button) const;
 
+    // A replayed flight's joystick: while set, ReadJoystick reads state instead of the device,
+    // with or without a joystick attached. Null: the device again.
+    void SetScriptedJoystick(const DIJOYSTATE* state);
+
     IPlatformWindow* window = nullptr;
     HRESULT lastResult = DI_OK;
     uint8_t keyState[kKeyCount] = {};
@@ -57,6 +61,9 @@ public:
     IDirectInputDevice7* joystick = nullptr;  // none when no joystick could be set up
 
 private:
+    bool scriptedJoystick_ = false;
+    DIJOYSTATE scriptedJoystickState_;
+
     static bool JoystickCallback(const DIDEVICEINSTANCEA* instance, void* context);
     bool TryJoystick(const DIDEVICEINSTANCEA& instance);
     bool Fail();

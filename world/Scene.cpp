@@ -1,12 +1,14 @@
 #include "world/Scene.h"
 
 #include <bit>
+#include <cstdlib>
 
 #include "config/EngineSettings.h"
 #include "devices/InputDevices.h"
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
 #include "world/Camera.h"
+#include "world/FlightRecording.h"
 #include "world/FramePictures.h"
 #include "world/HudCamera.h"
 #include "world/HudLayout.h"
@@ -22,6 +24,8 @@
 #include "world/VesselTuning.h"
 #include "world/World.h"
 
+IFlightRecorder* theFlightRecorder = nullptr;
+
 namespace {
 
 // The projection of the whole run, set once by Build.
@@ -36,6 +40,9 @@ constexpr const char* kTransparentColorImage = "TransCol.bmp";
 constexpr const char* kIndicatorCubeModel =
     "W\xFC"
     "rfel.n3d";
+
+// The random numbers every run starts from (the C library's own first seed).
+constexpr unsigned kBubbleSeed = 1;
 
 constexpr Vec3 kMainCameraEye{0.0f, 0.0f, -200.0f};
 constexpr Vec3 kHudCameraEye{0.0f, 0.0f, -100.0f};
@@ -92,6 +99,9 @@ void CScene::Build() {
     ShowVanDerWaals = false;
     AutoPilot = false;
     PictureRequested = false;
+    // The bubbles' jitter too, so that a replayed flight releases them where the flown one did,
+    // whatever ran before in this process.
+    std::srand(kBubbleSeed);
 
     ProjectionMatrix =
         Mat4Perspective(kProjectionNear, kProjectionFar, kProjectionFov, kProjectionAspect);
@@ -130,6 +140,9 @@ void CScene::Build() {
 
 bool CScene::Tick() {
     ReadInput();
+    // Every tick, the last one (Escape) and paused ones too: a replay runs them all.
+    if (theFlightRecorder && theInputDevices)
+        theFlightRecorder->RecordTick(*theInputDevices);
     // Nothing else of this tick happens: the run is ending.
     if (input::KeyPressed(DIK_ESCAPE))
         return false;

@@ -278,3 +278,12 @@ std::vector<std::string_view> DikNames() {
     for (const KeyName& k : kKeyNames) names.push_back(k.name);
     return names;
 }
+
+std::string_view DikName(uint8_t dik) {
+    // The first name of a key is the one DikNames lists first: BACK before BACKSPACE.
+    for (const KeyName& k : kKeyNames) {
+        if (k.dik == dik && dik != 0)
+            return k.name;
+    }
+    return {};
+}

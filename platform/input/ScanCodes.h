@@ -13,5 +13,9 @@ uint8_t DikFromEvdev(uint32_t evdevCode);
 // "RMENU"), in any letter case; 0 when the name is unknown.
 uint8_t DikFromName(std::string_view name);
 
+// The first name DikFromName knows the key code by (what a recorded flight writes); "" for a
+// key without a name.
+std::string_view DikName(uint8_t dik);
+
 // Every name DikFromName knows, in key code order, other names of a key after its first.
 std::vector<std::string_view> DikNames();

@@ -106,7 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"SnapshotWithoutFile", "--snapshot o.png"},
                     RefusedCase{"UnknownOption", "--view --fast a.pdb"},
                     RefusedCase{"UnknownMode", "--show a.pdb"},
-                    RefusedCase{"LauncherTwoFiles", "a.pdb b.pdb"}),
+                    RefusedCase{"LauncherTwoFiles", "a.pdb b.pdb"},
+                    RefusedCase{"EveryZero", "--snapshot o.png --every 0 a.pdb"},
+                    RefusedCase{"EveryWithoutValue", "--snapshot o.png a.pdb --every"},
+                    RefusedCase{"EveryOnView", "--view --every 2 a.pdb"},
+                    RefusedCase{"RecordOnSnapshot", "--snapshot o.png --record f a.pdb"},
+                    RefusedCase{"RecordWithoutFile", "--view a.pdb --record"},
+                    RefusedCase{"KeysAtNothing", "--snapshot o.png --keys @ a.pdb"}),
     [](const testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 TEST(CommandLine, InfoKeepsItsForms) {
@@ -127,6 +133,20 @@ TEST(CommandLine, AnOptionValueIsNeverTheFile) {
     EXPECT_EQ(c.action, Action::kSnapshot);
     EXPECT_EQ(c.ticks, 5);
     EXPECT_EQ(c.file, "7");
+}
+
+TEST(CommandLine, FlightsAndPictureSequences) {
+    const CommandLine record = CommandLine::Parse({"--view", "--record", "f.flight", "a.pdb"});
+    EXPECT_EQ(record.action, Action::kView);
+    EXPECT_EQ(record.record, "f.flight");
+    const CommandLine replay = CommandLine::Parse(
+        {"--snapshot", "o.png", "--every", "3", "--keys", "@my f.flight", "a.pdb"});
+    EXPECT_EQ(replay.action, Action::kSnapshot);
+    EXPECT_EQ(replay.every, 3);
+    EXPECT_EQ(replay.keysFile, "my f.flight");
+    EXPECT_EQ(replay.keys, "");
+    EXPECT_EQ(CommandLine::Parse({"--benchmark", "--keys", "@f", "a.pdb"}).keysFile, "f");
+    EXPECT_EQ(CommandLine::Parse({"--snapshot", "o.png", "a.pdb"}).every, 0);
 }
 
 }  // namespace

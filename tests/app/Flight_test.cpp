@@ -1,0 +1,282 @@
+// Recorded flights: the key list a recording writes plays back the very ticks it was given, its
+// header says where it was flown, and a list file with a fault says where the fault is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/FlightHeader.h"
+#include "app/FlightRecorder.h"
+#include "app/KeyList.h"
+#include "app/KeyListSource.h"
+#include "app/KeyListWriter.h"
+#include "devices/InputDevices.h"
+#include "platform/fake/FakeInputSystem.h"
+#include "platform/input/ScanCodes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// Names for a few codes, so the writer's output is readable in a failure.
+std::string Name(uint8_t code) {
+    static const std::map<uint8_t, std::string> kNames = {
+        {0x01, "ESCAPE"}, {0x19, "P"}, {0x2A, "LSHIFT"}, {0xC8, "UP"}, {0xCB, "LEFT"}};
+    const auto it = kNames.find(code);
+    return it == kNames.end() ? "" : it->second;
+}
+uint8_t Lookup(std::string_view name) {
+    for (int c = 1; c < 256; ++c)
+        if (Name(static_cast<uint8_t>(c)) == name)
+            return static_cast<uint8_t>(c);
+    return 0;
+}
+
+bool SameTick(const TickInput& a, const TickInput& b) {
+    std::vector<uint8_t> ka = a.keys, kb = b.keys;
+    std::sort(ka.begin(), ka.end());
+    std::sort(kb.begin(), kb.end());
+    return ka == kb && a.stick == b.stick;
+}
+
+std::string Shown(const TickInput& t) {
+    std::string s;
+    for (uint8_t k : t.keys) s += Name(k) + " ";
+    return s + "joy " + std::to_string(t.stick.x) + "," + std::to_string(t.stick.y) + "," +
+           std::to_string(t.stick.buttons);
+}
+
+std::string Written(const std::vector<TickInput>& ticks) {
+    std::ostringstream out;
+    KeyListWriter writer(out, Name);
+    for (const TickInput& t : ticks) writer.Tick(t);
+    writer.Finish();
+    return out.str();
+}
+
+// The ticks a list plays, read and played as a replay does.
+std::vector<TickInput> Played(const std::string& list) {
+    std::istringstream in(list);
+    KeyListReader reader(in, Lookup);
+    std::map<uint8_t, bool> down;
+    JoystickInput stick;
+    std::vector<TickInput> ticks;
+    KeyListPlayer player(KeyListTarget{[&](uint8_t k, bool d) { down[k] = d; },
+                                       [&](const JoystickInput& s) { stick = s; },
+                                       [&] {
+                                           TickInput t;
+                                           for (const auto& [k, d] : down)
+                                               if (d)
+                                                   t.keys.push_back(k);
+                                           t.stick = stick;
+                                           ticks.push_back(t);
+                                       }});
+    KeyListItem item;
+    while (reader.Next(&item)) player.Play(item);
+    player.Finish();
+    EXPECT_FALSE(reader.Failed()) << reader.Error() << "\n" << list;
+    return ticks;
+}
+
+// A replay matches the flight tick by tick; after the flight's last held tick only empty ticks
+// follow (nothing is held after a list ends).
+void ExpectReplayed(const std::vector<TickInput>& flight) {
+    const std::string list = Written(flight);
+    const std::vector<TickInput> replay = Played(list);
+    for (size_t i = 0; i < std::max(flight.size(), replay.size()); ++i) {
+        const TickInput empty;
+        const TickInput& want = i < flight.size() ? flight[i] : empty;
+        const TickInput& got = i < replay.size() ? replay[i] : empty;
+        ASSERT_TRUE(SameTick(want, got))
+            << "tick " << i + 1 << ": wanted " << Shown(want) << ", replayed " << Shown(got) << "\n"
+            << list;
+    }
+}
+
+TickInput T(std::vector<uint8_t> keys, JoystickInput stick = {}) {
+    return TickInput{std::move(keys), stick};
+}
+std::vector<TickInput> Repeat(const TickInput& t, int n) {
+    return std::vector<TickInput>(static_cast<size_t>(n), t);
+}
+std::vector<TickInput> Cat(std::initializer_list<std::vector<TickInput>> parts) {
+    std::vector<TickInput> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+TEST(FlightList, RunLengthsAreMergedAndAKeyHeldOnIntoTheNextItemStaysDown) {
+    const std::vector<TickInput> flight = Cat({Repeat(T({0x2A}), 60), Repeat(T({0x2A, 0xCB}), 12),
+                                               Repeat(T({}), 3), Repeat(T({0x19}), 1)});
+    EXPECT_EQ(Written(flight), "LSHIFT*60:\nLSHIFT+LEFT*12,\nWAIT*2:\nP\n");
+    ExpectReplayed(flight);
+}
+
+struct FlightCase {
+    const char* name;
+    std::vector<TickInput> ticks;
+};
+
+class FlightReplay : public ::testing::TestWithParam<FlightCase> {};
+
+TEST_P(FlightReplay, PlaysTheTicksItWasGiven) {
+    ExpectReplayed(GetParam().ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlightReplay,
+    ::testing::Values(
+        FlightCase{"Nothing", {}}, FlightCase{"OnlyWaiting", Repeat(T({}), 40)},
+        FlightCase{"StartsWaiting", Cat({Repeat(T({}), 7), Repeat(T({0x19}), 2)})},
+        FlightCase{"OneEmptyTickBetween", {T({0x19}), T({}), T({0x19})}},
+        FlightCase{"NoEmptyTickBetween", {T({0x19}), T({0x2A}), T({0x19})}},
+        FlightCase{"EndsWaiting", Cat({Repeat(T({0xC8}), 3), Repeat(T({}), 9)})},
+        FlightCase{"TheStickAlone", {T({}, {300, -200, 0}), T({}, {301, -200, 0}), T({})}},
+        FlightCase{
+            "TheStickWithKeys",
+            {T({0x2A}, {0, 0, 1}), T({0x2A}, {0, 0, 3}), T({0x2A}), T({}, {-1000, 1000, 2})}},
+        FlightCase{"EscapeLast", {T({0xC8}), T({0x01})}},
+        // A hold longer than one item may ask for goes on in the next.
+        FlightCase{"LongerThanAnItem", Cat({Repeat(T({0x2A}), kMaxKeyListTicks + 5), {T({})}})}),
+    [](const ::testing::TestParamInfo<FlightCase>& p) { return std::string(p.param.name); });
+
+TEST(FlightList, RandomFlightsReplayExactly) {
+    std::mt19937 random(18);
+    const std::vector<uint8_t> keys = {0x01, 0x19, 0x2A, 0xC8, 0xCB};
+    for (int flight = 0; flight < 200; ++flight) {
+        std::vector<TickInput> ticks;
+        const int length = static_cast<int>(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            TickInput t;
+            for (uint8_t k : keys)
+                if (random() % 3 == 0)
+                    t.keys.push_back(k);
+            if (random() % 4 == 0)
+                t.stick = {static_cast<int32_t>(random() % 3) - 1, 0,
+                           static_cast<uint32_t>(random() % 2)};
+            const int repeat = 1 + static_cast<int>(random() % 3);
+            for (int r = 0; r < repeat; ++r) ticks.push_back(t);
+        }
+        ExpectReplayed(ticks);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST(FlightList, KeysWithoutANameAreLeftOut) {
+    EXPECT_EQ(Written({T({0x19, 0x77}), T({0x19})}), "P*2\n");
+}
+
+TEST(FlightHeaderLine, ReadsBackWhatItWroteAndSaysWhatDiffers) {
+    const FlightHeader header{"1tii.pdb", 800, 600, 0x5c1e09a2u};
+    const std::string line = FormatFlightHeader(header);
+    EXPECT_EQ(line, "# Tessaline flight of \"1tii.pdb\", window 800x600, settings 5c1e09a2");
+    ASSERT_EQ(line[0], '#');
+    EXPECT_EQ(ParseFlightHeader(line.substr(1)), header);
+    EXPECT_FALSE(ParseFlightHeader(" just a comment"));
+    EXPECT_EQ(FlightDifferences(header, header), "");
+    EXPECT_EQ(FlightDifferences(header, FlightHeader{"1tii.pdb", 640, 480, 0x5c1e09a2u}),
+              "window 800x600 when recorded, 640x480 now");
+    EXPECT_EQ(FlightDifferences(header, FlightHeader{"2ptc.pdb", 800, 600, 1u}),
+              "file \"1tii.pdb\" when recorded, \"2ptc.pdb\" now; settings 5c1e09a2 when "
+              "recorded, 00000001 now");
+}
+
+TEST(FlightHeaderLine, TheSettingsChecksumFollowsTheFilesBytes) {
+    TempDir dir;
+    const std::string a = dir.Write("a.ini", "VESSEL_SPEED 1\n");
+    const std::string b = dir.Write("b.ini", "VESSEL_SPEED 2\n");
+    EXPECT_EQ(SettingsChecksum(a), SettingsChecksum(dir.Write("c.ini", "VESSEL_SPEED 1\n")));
+    EXPECT_NE(SettingsChecksum(a), SettingsChecksum(b));
+    EXPECT_EQ(SettingsChecksum((dir.Path() / "missing.ini").string()), 0u);
+}
+
+TEST(FlightFile, AFaultInTheFileNamesTheFileTheLineAndTheColumn) {
+    TempDir dir;
+    const std::string file = dir.Write("f.flight",
+                                       "# Tessaline flight of \"1tii.pdb\", window "
+                                       "800x600, settings 00000001\nP:\nLSHIFT*2,\n"
+                                       "UP+LEFT*x\n");
+    KeyListSource source("", file, Lookup);
+    EXPECT_EQ(source.CheckList(), KeyListSource::Check::kBadList);
+    EXPECT_EQ(source.Error(), file + ": line 4, column 9: a tick count from 1 to 1000000");
+    EXPECT_EQ(source.UnknownName(), "");
+}
+
+TEST(FlightFile, IsCheckedWholeThenPlayedWithItsHeader) {
+    TempDir dir;
+    const std::string file = dir.Write(
+        "f.flight", FormatFlightHeader({"1tii.pdb", 640, 480, 7u}) + "\nLSHIFT*3:\nUP,\nP\n");
+    KeyListSource source("", file, Lookup);
+    ASSERT_EQ(source.CheckList(), KeyListSource::Check::kOk) << source.Error();
+    EXPECT_EQ(source.Ticks(), 7);
+    ASSERT_TRUE(source.Header());
+    EXPECT_EQ(source.Header()->width, 640);
+    int ticks = 0;
+    EXPECT_TRUE(source.Play(KeyListTarget{[](uint8_t, bool) {}, nullptr, [&ticks] { ++ticks; }}));
+    EXPECT_EQ(ticks, 7);
+
+    KeyListSource missing("", (dir.Path() / "none.flight").string(), Lookup);
+    EXPECT_EQ(missing.CheckList(), KeyListSource::Check::kUnreadable);
+    EXPECT_NE(missing.Error().find("No such file"), std::string::npos) << missing.Error();
+}
+
+// The recorder on the input devices as a tick reads them: keys by their names, the joystick as
+// JOY, into a file that appears whole only when the recording is finished.
+TEST(FlightRecording, WritesTheHeaderAndEveryTicksInputAndAppearsOnlyWhenFinished) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "flights" / "f.flight").string();
+    FakeInputSystem system;
+    CInputDevices input(system);
+    {
+        FlightRecorder recorder(path, FlightHeader{"1tii.pdb", 800, 600, 0xabcdef01u});
+        ASSERT_TRUE(recorder.Ok()) << recorder.Error();
+        EXPECT_EQ(theFlightRecorder, &recorder);
+        input.keyState[DIK_LSHIFT] = 0x80;
+        recorder.RecordTick(input);
+        input.joystickState.lX = -420;
+        input.joystickState.rgbButtons[1] = 0x80;
+        recorder.RecordTick(input);
+        input.keyState[DIK_LSHIFT] = 0;
+        input.joystickState = DIJOYSTATE{};
+        input.keyState[DIK_ESCAPE] = 0x80;
+        recorder.RecordTick(input);
+        EXPECT_FALSE(std::filesystem::exists(path));
+        std::string error;
+        ASSERT_TRUE(recorder.Finish(&error)) << error;
+        EXPECT_EQ(theFlightRecorder, nullptr);
+    }
+    EXPECT_EQ(TempDir::Read(path),
+              "# Tessaline flight of \"1tii.pdb\", window 800x600, settings abcdef01\n"
+              "LSHIFT:\nLSHIFT+JOY(-420,0,2):\nESCAPE\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "flights"),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(FlightRecording, AnUnfinishedRecordingLeavesNoFile) {
+    TempDir dir;
+    const std::string path = (dir.Path() / "f.flight").string();
+    FakeInputSystem system;
+    CInputDevices input(system);
+    {
+        FlightRecorder recorder(path, FlightHeader{"1tii.pdb", 800, 600, 1u});
+        recorder.RecordTick(input);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(FlightRecording, AFolderThatCannotBeMadeIsSaidAtOnce) {
+    TempDir dir;
+    const std::string blocker = dir.Write("file", "x");
+    FlightRecorder recorder(blocker + "/f.flight", FlightHeader{});
+    EXPECT_FALSE(recorder.Ok());
+    EXPECT_EQ(recorder.Error().rfind("cannot create " + blocker, 0), 0u) << recorder.Error();
+    EXPECT_EQ(theFlightRecorder, nullptr);
+}
+
+}  // namespace
