@@ -152,15 +152,16 @@ protected:
 
     bool LauncherVisible() { return VisibleWindows("Tessaline").contains(launcher_); }
 
+    // The runs' windows: their titles name the molecule file ("1tii.pdb - Tessaline").
+    static QStringList ViewWindows() { return VisibleWindows(".+ - Tessaline"); }
     // The run's window, once it shows; the launcher is hidden meanwhile.
     QString ViewWindow() {
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < kWaitMs) {
-            for (const QString& window : VisibleWindows("Tessaline")) {
-                if (window != launcher_)
-                    return window;
-            }
+            const QStringList views = ViewWindows();
+            if (!views.isEmpty())
+                return views.first();
             QThread::msleep(100);
         }
         return "";

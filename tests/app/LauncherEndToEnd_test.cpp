@@ -70,7 +70,7 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit
     ASSERT_EQ(program_.state(), QProcess::Running) << Err().toStdString();
     EXPECT_FALSE(LauncherVisible());
     ASSERT_TRUE(EscapeBackToTheLauncher(view)) << "Escape did not bring the launcher back";
-    EXPECT_FALSE(VisibleWindows("Tessaline").size() > 1) << "the view stays up";
+    EXPECT_TRUE(ViewWindows().isEmpty()) << "the view stays up";
 
     // Start works again with the same choices; Options > Quit ends this run.
     ClickStart();
@@ -232,7 +232,7 @@ TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage)
         EXPECT_FALSE(LauncherVisible());
         Keys(box, {"Return"});
         ASSERT_TRUE(LauncherComesBack()) << "the launcher did not come back after run " << run;
-        EXPECT_EQ(VisibleWindows("Tessaline"), QStringList{launcher_}) << "a view was shown";
+        EXPECT_TRUE(ViewWindows().isEmpty()) << "a view was shown";
     }
     EXPECT_EQ(Quit(), 0);
     const QString err = Err();

@@ -153,14 +153,17 @@ TEST_F(LauncherEndToEnd, AFileDroppedOnAViewOfTheCommandLineStartsItsOwnRun) {
     const QString empty = config_.filePath("empty.pdb");
     ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"), second));
     QFile(empty).open(QIODevice::WriteOnly);
-    Start({"--view", QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
-    const QString first = launcher_;  // the only window: the view
+    program_.start(TESSALINE_EXE,
+                   {"--view", QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    const QString first = VisibleWindow("1tii.pdb - Tessaline");  // the only window: the view
+    ASSERT_FALSE(first.isEmpty()) << "no view window";
     ASSERT_TRUE(DragFileTo(second, WindowCentre(first))) << "the view took no drop";
     QString next;
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < kWaitMs) {
-        const QStringList views = VisibleWindows("Tessaline");
+        const QStringList views = ViewWindows();
         if (views.size() == 1 && views.front() != first) {
             next = views.front();
             break;
