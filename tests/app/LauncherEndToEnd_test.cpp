@@ -165,6 +165,8 @@ protected:
         ASSERT_TRUE(config_.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", config_.path());
+        // Pictures and recorded flights go below the home folder: one of the test's own.
+        env.insert("HOME", config_.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
         program_.setProcessEnvironment(env);
         // Into a file, so it can be read while the program runs (QProcess reads its pipes only
@@ -267,6 +269,29 @@ protected:
     QString launcher_;
     const DialogUnits units_{QApplication::font()};
 };
+
+TEST_F(LauncherEndToEnd, RecordFlightWritesTheRunsKeysBesideThePictures) {
+    Start({QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
+    Click(103, 170, 70, 10);  // Record flight
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    HoldKeys(view, {"Shift_L"});
+    ASSERT_TRUE(EscapeBackToTheLauncher(view)) << Err().toStdString();
+    const QDir folder(config_.filePath("Pictures/Tessaline"));
+    const QStringList flights = folder.entryList({"1tii-*.flight"}, QDir::Files);
+    ASSERT_EQ(flights.size(), 1) << Err().toStdString();
+    QFile flight(folder.filePath(flights[0]));
+    ASSERT_TRUE(flight.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(flight.readAll());
+    EXPECT_TRUE(text.startsWith("# Tessaline flight of \"1tii.pdb\", window "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("LSHIFT")) << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith("ESCAPE")) << text.toStdString();
+    EXPECT_EQ(Profile("Options/RecordFlight"), "YES");
+    EXPECT_EQ(Quit(), 0);
+}
 
 TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit) {
     const QString sample = QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb");
