@@ -106,6 +106,25 @@ TEST_F(FetchCommand, ACompressedEntryIsCachedAsServedAndReadUnpacked) {
     EXPECT_TRUE(Slurp(CacheDir() + "/pdb1tii.ent.gz") == served);
 }
 
+// What the archive's own address gives: the entry as compressed mmCIF, its rows those of the
+// same file read from disk.
+TEST_F(FetchCommand, AnArchiveEntryAsCompressedMmcifGivesTheEntrysRows) {
+    const std::string cif = TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif";
+    const std::string served = fixtures::Gzip(Slurp(cif));
+    server_.Serve("/download/1tii.cif.gz", Answer{200, served});
+    const ProcessResult expected = Tessaline("--info --load '" + cif + "'", "");
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+    ASSERT_NE(expected.out.find("Title\tESCHERICHIA COLI HEAT LABILE ENTEROTOXIN TYPE IIB"),
+              std::string::npos)
+        << expected.out;
+
+    const ProcessResult fetched =
+        Tessaline("--info --load 1TII", server_.Address("/download/{code}.cif.gz"));
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    EXPECT_EQ(fetched.out, expected.out);
+    EXPECT_TRUE(Slurp(CacheDir() + "/1tii.cif.gz") == served);
+}
+
 TEST_F(FetchCommand, TheEnvironmentsAddressComesBeforeTheProfiles) {
     fs::create_directories(Dir() + "/config/Tessaline");
     std::ofstream(Dir() + "/config/Tessaline/Tessaline.ini")

@@ -554,10 +554,11 @@ TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATyped
 }
 
 TEST_F(LauncherEndToEnd, AFileDroppedOnTheLauncherTakesTheFieldAndOnTheViewStartsIt) {
+    // The second is the entry's mmCIF twin: the view flies both formats.
     const QString first = config_.filePath("first.pdb");
-    const QString second = config_.filePath("second.pdb");
-    for (const QString& copy : {first, second})
-        ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"), copy));
+    const QString second = config_.filePath("second.cif");
+    ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"), first));
+    ASSERT_TRUE(QFile::copy(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif", second));
     Start({});
     ASSERT_TRUE(DragFileTo(first, WindowCentre(launcher_))) << "the launcher took no drop";
     Click(156, 156, 42, 10);  // Window
