@@ -5,23 +5,15 @@
 #include <algorithm>
 #include <climits>
 
+#include "molecule/UnpackLimit.h"
+
 namespace {
 
 constexpr size_t kInputChunk = size_t{256} << 10;
 // 15 window bits, plus 16: gzip wrapping only (a raw zlib stream is not a .gz file).
 constexpr int kGzipWindowBits = 15 + 16;
 
-std::string SizeText(size_t bytes) {
-    return bytes >= (size_t{1} << 20) ? std::to_string(bytes >> 20) + " MiB"
-                                      : std::to_string(bytes) + " bytes";
-}
-
 }  // namespace
-
-size_t CGzipSource::LimitFor(size_t packedSize) {
-    const size_t ratioLimit = packedSize > SIZE_MAX / kMaxRatio ? SIZE_MAX : packedSize * kMaxRatio;
-    return std::max(kMinLimit, ratioLimit);
-}
 
 bool CGzipSource::IsGzip(const char* bytes, size_t n) {
     return n >= 2 && static_cast<unsigned char>(bytes[0]) == 0x1f &&
@@ -121,10 +113,7 @@ bool CGzipSource::Read(char* to, size_t n, size_t& got, std::string& error) {
     unpacked_ += got;
     if (unpacked_ > limit_) {
         got = 0;
-        return Fail(error, "it unpacks to more than " + SizeText(limit_) + ", over " +
-                               std::to_string(kMaxRatio) +
-                               " times its packed size, which no structure file does "
-                               "(a gzip bomb?)");
+        return Fail(error, UnpackLimitMessage(limit_));
     }
     return true;
 }

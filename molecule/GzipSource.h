@@ -14,17 +14,11 @@ struct z_stream_s;
 
 class CGzipSource : public CByteSource {
 public:
-    // Real structure files unpack to 4 to 8 times their packed size; a bomb to hundreds.
-    static constexpr size_t kMaxRatio = 64;
-    // Below this nothing is refused, however well it packed.
-    static constexpr size_t kMinLimit = size_t{256} << 20;
-
-    // The limit for a file of packedSize bytes.
-    static size_t LimitFor(size_t packedSize);
     // Whether bytes (at least two) start a gzip member.
     static bool IsGzip(const char* bytes, size_t n);
 
-    // packed is read from its current position; at most limit bytes are unpacked.
+    // packed is read from its current position; at most limit bytes are unpacked
+    // (UnpackLimitFor).
     CGzipSource(std::unique_ptr<CByteSource> packed, size_t limit);
     ~CGzipSource() override;
     CGzipSource(const CGzipSource&) = delete;

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <vector>
 
+#include "molecule/Bzip2Source.h"
 #include "molecule/GzipSource.h"
+#include "molecule/UnpackLimit.h"
+#include "molecule/XzSource.h"
 
 namespace {
 
@@ -37,22 +40,29 @@ MoleculeFormat DetectFormat(const char* text, size_t n) {
     return MoleculeFormat::kCif;
 }
 
-bool MoleculeInput::Open(const std::string& path, std::string& error, size_t gzipLimit) {
+bool MoleculeInput::Open(const std::string& path, std::string& error, size_t unpackLimit) {
     if (!file.Open(path, error)) {
         return false;
     }
     std::unique_ptr<CByteSource> source = std::make_unique<CDescriptorSource>(file.Descriptor());
-    std::vector<char> head(2);
+    std::vector<char> head(6);  // the longest magic, xz's
     size_t got = 0;
     if (!ReadFully(*source, head.data(), head.size(), got, error)) {
         return false;
     }
     head.resize(got);
-    packed = CGzipSource::IsGzip(head.data(), head.size());
+    const bool gzip = CGzipSource::IsGzip(head.data(), head.size());
+    const bool xz = CXzSource::IsXz(head.data(), head.size());
+    const bool bzip2 = CBzip2Source::IsBzip2(head.data(), head.size());
+    packed = gzip || xz || bzip2;
     source = std::make_unique<CReplaySource>(std::move(head), std::move(source));
-    if (packed) {
-        const size_t limit = gzipLimit != 0 ? gzipLimit : CGzipSource::LimitFor(file.Size());
+    const size_t limit = unpackLimit != 0 ? unpackLimit : UnpackLimitFor(file.Size());
+    if (gzip) {
         source = std::make_unique<CGzipSource>(std::move(source), limit);
+    } else if (xz) {
+        source = std::make_unique<CXzSource>(std::move(source), limit);
+    } else if (bzip2) {
+        source = std::make_unique<CBzip2Source>(std::move(source), limit);
     }
     std::vector<char> sniff(kSniffBytes);
     if (!ReadFully(*source, sniff.data(), sniff.size(), got, error)) {

@@ -1,6 +1,6 @@
 // What a molecule file holds and how its text is reached: PDB or mmCIF text, plain or
-// gzip-compressed. Both are told by the bytes, not the file's name, so a ".pdb" that is really
-// compressed, or a ".cif.gz" renamed, opens all the same.
+// compressed with gzip, xz or bzip2. Both are told by the bytes, not the file's name, so a
+// ".pdb" that is really compressed, or a ".cif.gz" renamed, opens all the same.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +21,13 @@ struct MoleculeInput {
     static constexpr size_t kSniffBytes = size_t{64} << 10;
 
     CRegularFile file;
-    bool packed = false;  // gzip
+    bool packed = false;  // gzip, xz or bzip2
     MoleculeFormat format = MoleculeFormat::kPdb;
     // The file's text from its first byte, unpacked on the way when packed.
     std::unique_ptr<CByteSource> text;
 
     // False with error when the file cannot be opened, is not a regular file, or its first bytes
-    // cannot be read or unpacked. gzipLimit bounds the unpacked size; 0 takes
-    // CGzipSource::LimitFor the file's size.
-    bool Open(const std::string& path, std::string& error, size_t gzipLimit = 0);
+    // cannot be read or unpacked. unpackLimit bounds the unpacked size; 0 takes
+    // UnpackLimitFor the file's size.
+    bool Open(const std::string& path, std::string& error, size_t unpackLimit = 0);
 };

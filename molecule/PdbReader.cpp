@@ -96,7 +96,7 @@ bool CMolecule::ReadText(const std::string& path, const PdbReadOptions& options,
                          std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
     {
         MoleculeInput input;
-        if (!input.Open(path, error, options.gzipLimit)) {
+        if (!input.Open(path, error, options.unpackLimit)) {
             return false;
         }
         if (input.format == MoleculeFormat::kCif) {

@@ -3,13 +3,14 @@
 set -euo pipefail
 
 # ca-certificates and libssl3: entries fetched by their code over HTTPS (Qt's TLS backend loads
-# OpenSSL when it first needs it). zlib1g-dev: compressed molecule files; gemmi-dev with
-# tao-pegtl-dev (its CIF grammar's parser library, which Debian's gemmi-dev does not pull in):
-# mmCIF files; gemmi: its command-line reader, beside which the mmCIF benchmark runs.
+# OpenSSL when it first needs it). zlib1g-dev, liblzma-dev, libbz2-dev: molecule files
+# compressed with gzip, xz, bzip2; gemmi-dev with tao-pegtl-dev (its CIF grammar's parser
+# library, which Debian's gemmi-dev does not pull in): mmCIF files; gemmi: its command-line
+# reader, beside which the mmCIF benchmark runs.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
-          zlib1g-dev gemmi-dev tao-pegtl-dev gemmi)
+          zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi)
 
 missing=()
 for p in "${packages[@]}"; do

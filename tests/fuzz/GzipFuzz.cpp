@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
 
     static CMolecule& fromPacked = *NewMolecule().release();
     static CMolecule& fromText = *NewMolecule().release();
-    const bool read = fromPacked.ReadPdb(packedFile.Path(), {.gzipLimit = kLimit});
+    const bool read = fromPacked.ReadPdb(packedFile.Path(), {.unpackLimit = kLimit});
     Check(read || !fromPacked.lastError.empty());
     if (read)
         CheckRead(fromPacked);

@@ -1,16 +1,18 @@
-// gzip-compressed molecule files read like their plain text, told by their bytes; damaged,
-// cut-short and over-packed ones fail with a reason.
+// Compressed molecule files (gzip, xz, bzip2) read like their plain text, told by their bytes;
+// damaged, cut-short and over-packed ones fail with a reason.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <tuple>
 
-#include "molecule/GzipSource.h"
 #include "molecule/Molecule.h"
+#include "molecule/UnpackLimit.h"
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/Pack.h"
 
 namespace {
 
@@ -54,22 +56,87 @@ void ExpectSameMolecule(const CMolecule& a, const CMolecule& b) {
     EXPECT_EQ(a.waters, b.waters);
 }
 
-class PackedSample : public testing::TestWithParam<const char*> {};
+struct Packer {
+    const char* name;
+    std::string (*pack)(const std::string&);
+    const char* suffix;
+};
+
+const Packer kPackers[] = {
+    {"gzip", [](const std::string& t) { return Gzip(t); }, ".gz"},
+    {"xz", [](const std::string& t) { return fixtures::Xz(t); }, ".xz"},
+    {"bzip2", [](const std::string& t) { return fixtures::Bzip2(t); }, ".bz2"},
+};
+
+class PackedSample : public testing::TestWithParam<std::tuple<const char*, Packer>> {};
 
 TEST_P(PackedSample, ReadsLikeThePlainFileWhateverItsName) {
-    const std::string text = Sample(GetParam());
+    const auto& [sample, packer] = GetParam();
+    const std::string text = Sample(sample);
     CMolecule plain;
-    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/" + std::string(GetParam())));
-    // By the bytes: a packed file named .pdb opens as well as one named .pdb.gz.
-    for (const char* name : {"sample.pdb.gz", "sample.ent.gz", "sample.pdb"}) {
-        TempFile packed(Gzip(text), name);
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/" + std::string(sample)));
+    // By the bytes: a packed file named .pdb opens as well as one with its packer's suffix.
+    for (const std::string& name :
+         {std::string("sample.pdb") + packer.suffix, std::string("sample.ent") + packer.suffix,
+          std::string("sample.pdb")}) {
+        TempFile packed(packer.pack(text), name);
         CMolecule m;
         ASSERT_TRUE(m.ReadPdb(packed.path())) << name << ": " << m.lastError;
         ExpectSameMolecule(m, plain);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, PackedSample, testing::Values("1tii.pdb", "1hpv.pdb", "il2.pdb"));
+INSTANTIATE_TEST_SUITE_P(Samples, PackedSample,
+                         testing::Combine(testing::Values("1tii.pdb", "1hpv.pdb", "il2.pdb"),
+                                          testing::ValuesIn(kPackers)),
+                         [](const testing::TestParamInfo<std::tuple<const char*, Packer>>& p) {
+                             std::string name = std::get<0>(p.param);
+                             name = name.substr(0, name.find('.'));
+                             return name + "_" + std::get<1>(p.param).name;
+                         });
+
+class OtherPacker : public testing::TestWithParam<Packer> {};
+
+TEST_P(OtherPacker, StreamsOneAfterAnotherReadAsOneText) {
+    const std::string text = Sample("1tii.pdb");
+    const size_t half = text.size() / 2 + 17;
+    TempFile file(GetParam().pack(text.substr(0, half)) + GetParam().pack(text.substr(half)),
+                  "two.pdb");
+    CMolecule m, plain;
+    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1tii.pdb"));
+    ExpectSameMolecule(m, plain);
+}
+
+TEST_P(OtherPacker, CutShortDamagedAndOverPackedFail) {
+    const std::string packed = GetParam().pack(Sample("1tii.pdb"));
+    std::string damaged = packed;
+    for (size_t i = damaged.size() / 3; i < damaged.size() / 3 + 64; ++i) {
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    }
+    const struct {
+        std::string bytes;
+        size_t limit;
+        const char* says;
+    } cases[] = {
+        {packed.substr(0, packed.size() / 2), 0, "cut short"},
+        {packed.substr(0, 6), 0, "cut short"},
+        {damaged, 0, "damaged"},
+        {packed, 100000, "unpacks to more than 100000 bytes"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.bytes, "bad.pdb");
+        CMolecule m;
+        EXPECT_FALSE(m.ReadPdb(file.path(), {.unpackLimit = c.limit}));
+        EXPECT_NE(m.lastError.find(c.says), std::string::npos) << m.lastError;
+        EXPECT_TRUE(m.atoms.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Packers, OtherPacker, testing::Values(kPackers[1], kPackers[2]),
+                         [](const testing::TestParamInfo<Packer>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(CompressedRead, PlainTextNamedGzIsReadAsPlainText) {
     const std::string text = Sample("1hpv.pdb");
@@ -162,20 +229,20 @@ TEST(CompressedRead, UnpackingPastTheLimitStopsWithAMessage) {
     const std::string text = Sample("il2.pdb") + std::string(3u << 20, '\n');
     TempFile file(Gzip(text), "bomb.pdb.gz");
     CMolecule m;
-    EXPECT_FALSE(m.ReadPdb(file.path(), {.gzipLimit = 2u << 20}));
+    EXPECT_FALSE(m.ReadPdb(file.path(), {.unpackLimit = 2u << 20}));
     EXPECT_NE(m.lastError.find("unpacks to more than 2 MiB"), std::string::npos) << m.lastError;
     EXPECT_TRUE(m.atoms.empty());
     // Just under the limit it reads.
     CMolecule fits;
-    EXPECT_TRUE(fits.ReadPdb(file.path(), {.gzipLimit = text.size()})) << fits.lastError;
+    EXPECT_TRUE(fits.ReadPdb(file.path(), {.unpackLimit = text.size()})) << fits.lastError;
 }
 
 TEST(CompressedRead, TheLimitFollowsThePackedSizeAboveAFloor) {
-    EXPECT_EQ(CGzipSource::LimitFor(0), CGzipSource::kMinLimit);
-    EXPECT_EQ(CGzipSource::LimitFor(1000), CGzipSource::kMinLimit);
+    EXPECT_EQ(UnpackLimitFor(0), kMinUnpackLimit);
+    EXPECT_EQ(UnpackLimitFor(1000), kMinUnpackLimit);
     const size_t big = size_t{1} << 30;
-    EXPECT_EQ(CGzipSource::LimitFor(big), big * CGzipSource::kMaxRatio);
-    EXPECT_EQ(CGzipSource::LimitFor(SIZE_MAX / 2), SIZE_MAX);
+    EXPECT_EQ(UnpackLimitFor(big), big * kMaxUnpackRatio);
+    EXPECT_EQ(UnpackLimitFor(SIZE_MAX / 2), SIZE_MAX);
 }
 
 TEST(CompressedRead, PackedBinaryReadsLikePlainBinary) {

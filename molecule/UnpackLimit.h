@@ -1,0 +1,16 @@
+// How much a compressed molecule file may unpack to: real structure files unpack to 4 to 10
+// times their packed size, a "bomb" to hundreds or thousands. The bound keeps such a file from
+// keeping the reader busy for minutes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+constexpr size_t kMaxUnpackRatio = 64;
+// Below this nothing is refused, however well it packed.
+constexpr size_t kMinUnpackLimit = size_t{256} << 20;
+
+// The limit for a file of packedSize bytes.
+size_t UnpackLimitFor(size_t packedSize);
+// What a read past limit says.
+std::string UnpackLimitMessage(size_t limit);
