@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -37,6 +40,19 @@ private:
     LiveInput& live_;
 };
 
+// The menu bar without the desktop's Alt navigation: Alt is a key of the view, and a lone tap
+// of it (or Escape closing a menu) would otherwise leave the keyboard with the menu bar, where
+// no key reaches the view. The mnemonics (Alt+O) and the mouse still open the menus.
+class NoAltMenuStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int height,
                                  bool verticalSync, const ViewMenuCommands& menu)
     : live_(live), windowed_(windowed), width_(width), height_(height) {
@@ -63,8 +79,22 @@ MainFrameWindow::MainFrameWindow(LiveInput& live, bool windowed, int width, int 
     surface_->SetClientSize(width_, height_);
 }
 
+void MainFrameWindow::SetDocumentTitle(const std::string& file) {
+    const QString name = QFileInfo(QFile::decodeName(QByteArray::fromStdString(file))).fileName();
+    const QString title =
+        name.isEmpty() ? QStringLiteral("Tessaline") : name + QStringLiteral(" - Tessaline");
+    if (frame_)
+        frame_->setWindowTitle(title);
+    else
+        surface_->setTitle(title);
+}
+
 void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {
-    QMenu* options = frame_->menuBar()->addMenu(QStringLiteral("&Options"));
+    QMenuBar* bar = frame_->menuBar();
+    auto* style = new NoAltMenuStyle;
+    style->setParent(bar);
+    bar->setStyle(style);
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     QAction* quit = options->addAction(QStringLiteral("&Quit"));
     QObject::connect(quit, &QAction::triggered, [this] {
         if (mainFrame_)
@@ -72,7 +102,7 @@ void MainFrameWindow::AddMenus(const ViewMenuCommands& commands) {
     });
     std::vector<QMenu*> menus = {options};
     if (commands.help || commands.about) {
-        QMenu* more = frame_->menuBar()->addMenu(QStringLiteral("&?"));
+        QMenu* more = bar->addMenu(QStringLiteral("&?"));
         if (commands.help)
             QObject::connect(more->addAction(QStringLiteral("&Help")), &QAction::triggered,
                              commands.help);

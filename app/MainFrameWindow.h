@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CMainFrame;
 class FrameWidget;
@@ -34,6 +35,10 @@ public:
 
     MainFrameWindow(const MainFrameWindow&) = delete;
     MainFrameWindow& operator=(const MainFrameWindow&) = delete;
+
+    // The window's title names the molecule file as "NAME - Tessaline" (its name without the
+    // folders); without a file it is "Tessaline".
+    void SetDocumentTitle(const std::string& file);
 
     // The window the render device draws into and the devices own their messages by.
     ViewSurface& Surface() { return *surface_; }

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -286,48 +287,47 @@ int BenchmarkRun(const CommandLine& command, RunSession& session, LiveInput& liv
         session.Close();
         return kExitFailed;
     }
+
+    // The loop thread notes when the last warm-up frame and the last timed frame have been
+    // presented, so the figure holds exactly the frames asked for, however seldom this thread
+    // looks.
+    const uint64_t warmedUp = theWorld->FramesDrawn() + kBenchmarkWarmUpFrames;
+    const uint64_t last = warmedUp + static_cast<uint64_t>(command.frames);
+    std::atomic<int64_t> startNs{0};
+    std::atomic<int64_t> endNs{0};
+    theWorld->onFramePresented = [&startNs, &endNs, warmedUp, last](uint64_t frame) {
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        if (frame == warmedUp)
+            startNs = now;
+        else if (frame == last)
+            endNs = now;
+    };
     theWorld->StartLoop();
 
     // The loop thread draws as the running view does; this thread goes on handling the
-    // window's events and watches the frame count.
-    auto framesAtLeast = [](uint64_t count) {
-        QElapsedTimer stall;
-        stall.start();
-        uint64_t seen = theWorld->FramesDrawn();
-        while (seen < count) {
-            QApplication::processEvents(QEventLoop::AllEvents);
-            // Escape in the key list, or the user, may have closed the run meanwhile.
-            if (!theWorld)
-                return false;
-            std::this_thread::sleep_for(std::chrono::microseconds(kFramePollMicroseconds));
-            const uint64_t now = theWorld->FramesDrawn();
-            if (now != seen)
-                stall.restart();
-            seen = now;
-            if (stall.elapsed() > kStallMs)
-                return false;
+    // window's events until the last timed frame is there.
+    QElapsedTimer stall;
+    stall.start();
+    uint64_t seen = theWorld->FramesDrawn();
+    while (endNs.load() == 0) {
+        QApplication::processEvents(QEventLoop::AllEvents);
+        // Escape in the key list, or the user, may have closed the run meanwhile.
+        if (!theWorld || stall.elapsed() > kStallMs) {
+            session.Close();
+            std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
+            return kExitFailed;
         }
-        return true;
-    };
-    const uint64_t warmedUp = theWorld->FramesDrawn() + kBenchmarkWarmUpFrames;
-    if (!framesAtLeast(warmedUp)) {
-        session.Close();
-        std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
-        return kExitFailed;
+        std::this_thread::sleep_for(std::chrono::microseconds(kFramePollMicroseconds));
+        const uint64_t now = theWorld ? theWorld->FramesDrawn() : seen;
+        if (now != seen)
+            stall.restart();
+        seen = now;
     }
-    const uint64_t first = theWorld->FramesDrawn();
-    QElapsedTimer timer;
-    timer.start();
-    const bool done = framesAtLeast(first + static_cast<uint64_t>(command.frames));
-    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
-    const uint64_t frames = done ? theWorld->FramesDrawn() - first : 0;
-    if (!done) {
-        session.Close();
-        std::cerr << "tessaline: the view was closed or stopped drawing before the end\n";
-        return kExitFailed;
-    }
-    std::printf("frames %llu seconds %.3f fps %.1f\n", static_cast<unsigned long long>(frames),
-                seconds, seconds > 0 ? static_cast<double>(frames) / seconds : 0.0);
+    const double seconds = static_cast<double>(endNs.load() - startNs.load()) / 1e9;
+    std::printf("frames %d seconds %.3f fps %.1f\n", command.frames, seconds,
+                seconds > 0 ? command.frames / seconds : 0.0);
     std::fflush(stdout);
     session.Close();
     return kExitOk;

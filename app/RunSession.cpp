@@ -13,6 +13,7 @@ RunSession::RunSession(RunPlatform& platform, ITickClock& clock, const RunOption
                                    : nullptr),
       window_(std::make_unique<MainFrameWindow>(platform.live, Windowed, ScreenWidth, ScreenHeight,
                                                 options.verticalSync, options.menu)) {
+    window_->SetDocumentTitle(PdbFileName);
     window_->Surface().SetMessageBoxesShown(options.messageBoxes);
     frame_ = std::make_unique<CMainFrame>(
         window_->Surface(), RunServices{platform.graphics, platform.input, platform.sound, clock});

@@ -173,7 +173,7 @@ void CWorld::Tick() {
 void CWorld::RenderFrame() {
     std::lock_guard<std::mutex> lock(WorldLock);
     ++FrameCounter;
-    framesDrawn_.fetch_add(1, std::memory_order_relaxed);
+    const uint64_t frame = framesDrawn_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (scene)
         scene->Draw();
     if (!theRenderDevice)
@@ -187,6 +187,8 @@ void CWorld::RenderFrame() {
     TakeRequestedPicture();
     // Present failures are the device's business (it restores lost surfaces itself).
     theRenderDevice->Present();
+    if (onFramePresented)
+        onFramePresented(frame);
 }
 
 void CWorld::TakeRequestedPicture() {

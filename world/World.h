@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -65,6 +66,10 @@ public:
     // Frames drawn since the world was made; readable from any thread (for frame-rate
     // measurements over longer spans than the one-second window).
     uint64_t FramesDrawn() const { return framesDrawn_.load(std::memory_order_relaxed); }
+    // Called on the loop thread once a frame has been presented, with its number (the
+    // FramesDrawn it brought about); set before the loop starts. For measurements that must
+    // know exactly which frames a span of time holds.
+    std::function<void(uint64_t frame)> onFramePresented;
 
     TextureEntry* charsetImage = nullptr;  // owned by the render device's image table
     // Set by the window thread without the lock, read by the loop thread every pass.

@@ -79,8 +79,10 @@ void QtPlatformWindow::SetClientSize(int width, int height) {
 void QtPlatformWindow::ShowFullScreenOnScreen(QScreen* screen) {
     if (screen)
         setScreen(screen);
-    showFullScreen();
+    // The geometry first: set after showFullScreen it would take the full-screen state away
+    // again, and a window manager would frame the window like any other.
     setGeometry(this->screen()->geometry());
+    showFullScreen();
     UpdateGeometry();
 }
 

@@ -31,8 +31,9 @@ public:
     int FramebufferHeight() const { return framebufferHeight_.load(); }
     // Sizes the client area (top-level windows only; an embedded one follows its container).
     void SetClientSize(int width, int height);
-    // Full screen on the window's screen. Without a window manager showFullScreen alone keeps
-    // the old size, so the geometry is set explicitly as well.
+    // Full screen on the window's screen, in the window manager's full-screen state where one
+    // runs. Without a window manager showFullScreen alone keeps the old size, so the window is
+    // given the screen's geometry before it is shown.
     void ShowFullScreenOnScreen(QScreen* screen);
 
 protected:

@@ -32,30 +32,14 @@ SdlAudioOutput::SdlAudioOutput() : subsystem_(SDL_INIT_AUDIO) {
         QuietAlsa();
 }
 
-SdlAudioOutput::~SdlAudioOutput() {
-    Close();
-}
-
-void SdlAudioOutput::FillSilence(void* userdata, Uint8* stream, int length) {
-    std::memset(stream, *static_cast<const Uint8*>(userdata), static_cast<size_t>(length));
+void SdlAudioOutput::FillSilence(void*, Uint8* stream, int length) {
+    // Never unpaused, so never called; SDL wants a callback all the same.
+    std::memset(stream, 0, static_cast<size_t>(length));
 }
 
 bool SdlAudioOutput::Open(const WAVEFORMATEX& format) {
     if (!subsystem_.Started())
         return false;
-    // Some drivers offer one device at a time, so the old one goes first; when the new format
-    // is refused, the old one comes back.
-    bool wasOpen = device_ != 0;
-    WAVEFORMATEX previous = format_;
-    Close();
-    if (OpenDevice(format))
-        return true;
-    if (wasOpen)
-        OpenDevice(previous);
-    return false;
-}
-
-bool SdlAudioOutput::OpenDevice(const WAVEFORMATEX& format) {
     SDL_AudioSpec wanted;
     SDL_zero(wanted);
     wanted.freq = static_cast<int>(format.nSamplesPerSec);
@@ -63,25 +47,14 @@ bool SdlAudioOutput::OpenDevice(const WAVEFORMATEX& format) {
     wanted.channels = static_cast<Uint8>(format.nChannels);
     wanted.samples = 1024;
     wanted.callback = &SdlAudioOutput::FillSilence;
-    wanted.userdata = &silence_;
-    SDL_AudioSpec obtained;
     // No changes allowed: SDL converts to whatever the hardware plays.
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0)
         return false;
-    // The device starts paused; its callback reads silence_ only after the unpause.
-    device_ = device;
-    silence_ = obtained.silence;
+    // Opened paused, and closed before it ever plays.
+    SDL_CloseAudioDevice(device);
     format_ = format;
-    SDL_PauseAudioDevice(device_, 0);
     return true;
-}
-
-void SdlAudioOutput::Close() {
-    if (device_ != 0)
-        SDL_CloseAudioDevice(device_);
-    device_ = 0;
-    format_ = WAVEFORMATEX{};
 }
 
 const char* SdlAudioOutput::DriverName() const {

@@ -1,6 +1,8 @@
-// One open SDL audio output device that plays silence, shared by the sound object and its
-// primary buffer so that either may be released first. It holds the audio subsystem while
-// it lives.
+// The default SDL audio output device, shared by the sound object and its primary buffer so
+// that either may be released first. It holds the audio subsystem while it lives and knows the
+// format the device opens in, but keeps no stream open while nothing plays: even a paused SDL
+// device has a thread that wakes every buffer's length to feed silence to the device, and
+// desktop mixers list it as a program playing.
 #pragma once
 
 #include <SDL.h>
@@ -11,26 +13,22 @@
 class SdlAudioOutput {
 public:
     SdlAudioOutput();
-    ~SdlAudioOutput();
 
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
-    // Opens the default device in this format instead of what was open; when that fails, the
-    // device open before is opened again as it was.
+    // Checks that the default device opens in this format (opening it and closing it again)
+    // and makes it the format; when it does not, the format before stays.
     bool Open(const WAVEFORMATEX& format);
-    bool IsOpen() const { return device_ != 0; }
-    // The format the open device plays, all zero when none is open.
+    // A format has been checked: the device is ready for it.
+    bool IsOpen() const { return format_.nChannels != 0; }
+    // The format checked last, all zero before any.
     const WAVEFORMATEX& Format() const { return format_; }
     const char* DriverName() const;
 
 private:
     static void FillSilence(void* userdata, Uint8* stream, int length);
-    bool OpenDevice(const WAVEFORMATEX& format);
-    void Close();
 
     SdlSubsystem subsystem_;
-    SDL_AudioDeviceID device_ = 0;
-    Uint8 silence_ = 0;
     WAVEFORMATEX format_;
 };

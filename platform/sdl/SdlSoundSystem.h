@@ -1,7 +1,7 @@
-// The real sound layer over SDL2 audio: the sound object opens the default output device at
-// the primary format (22050 Hz, 16-bit, stereo) and keeps it playing silence; the primary
-// buffer's SetFormat reopens it when asked for another format. Without a usable output device
-// DirectSoundCreate reports DSERR_NODRIVER and nothing stays open.
+// The real sound layer over SDL2 audio: the sound object checks that the default output device
+// opens at the primary format (22050 Hz, 16-bit, stereo), and the primary buffer's SetFormat
+// checks another format the same way; as nothing plays, no stream is left open. Without a
+// usable output device DirectSoundCreate reports DSERR_NODRIVER.
 #pragma once
 
 #include "platform/sound/DirectSound.h"

@@ -76,7 +76,7 @@ TEST(FlightReplay, ARecordedFlightReplaysIntoThePictureTheUserKept) {
     const fs::path pictures = home.Path() / "Pictures" / "Tessaline";
 
     ProgramRun live(kExe, {"--view", "--record", flight, kSample}, home.Path().string());
-    const std::string window = e2e::WaitForWindow(live.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(live.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << live.Err() << e2e::VisibleWindows();
     // Full speed ahead, a turn while still speeding, a probe on: a flight that moves the vessel,
     // the molecule's picture and the head-up texts from tick to tick.

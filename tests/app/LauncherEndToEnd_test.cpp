@@ -216,15 +216,16 @@ protected:
 
     bool LauncherVisible() { return VisibleWindows("Tessaline").contains(launcher_); }
 
+    // The runs' windows: their titles name the molecule file ("1tii.pdb - Tessaline").
+    static QStringList ViewWindows() { return VisibleWindows(".+ - Tessaline"); }
     // The run's window, once it shows; the launcher is hidden meanwhile.
     QString ViewWindow() {
         QElapsedTimer wait;
         wait.start();
         while (wait.elapsed() < kWaitMs) {
-            for (const QString& window : VisibleWindows("Tessaline")) {
-                if (window != launcher_)
-                    return window;
-            }
+            const QStringList views = ViewWindows();
+            if (!views.isEmpty())
+                return views.first();
             QThread::msleep(100);
         }
         return "";
@@ -336,7 +337,7 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit
     ASSERT_EQ(program_.state(), QProcess::Running) << Err().toStdString();
     EXPECT_FALSE(LauncherVisible());
     ASSERT_TRUE(EscapeBackToTheLauncher(view)) << "Escape did not bring the launcher back";
-    EXPECT_FALSE(VisibleWindows("Tessaline").size() > 1) << "the view stays up";
+    EXPECT_TRUE(ViewWindows().isEmpty()) << "the view stays up";
 
     // Start works again with the same choices; Options > Quit ends this run.
     ClickStart();
@@ -498,7 +499,7 @@ TEST_F(LauncherEndToEnd, ARunThatCannotStartBringsTheLauncherBackWithItsMessage)
         EXPECT_FALSE(LauncherVisible());
         Keys(box, {"Return"});
         ASSERT_TRUE(LauncherComesBack()) << "the launcher did not come back after run " << run;
-        EXPECT_EQ(VisibleWindows("Tessaline"), QStringList{launcher_}) << "a view was shown";
+        EXPECT_TRUE(ViewWindows().isEmpty()) << "a view was shown";
     }
     EXPECT_EQ(Quit(), 0);
     const QString err = Err();
@@ -589,14 +590,17 @@ TEST_F(LauncherEndToEnd, AFileDroppedOnAViewOfTheCommandLineStartsItsOwnRun) {
     const QString empty = config_.filePath("empty.pdb");
     ASSERT_TRUE(QFile::copy(QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb"), second));
     QFile(empty).open(QIODevice::WriteOnly);
-    Start({"--view", QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
-    const QString first = launcher_;  // the only window: the view
+    program_.start(TESSALINE_EXE,
+                   {"--view", QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
+    ASSERT_TRUE(program_.waitForStarted(10000));
+    const QString first = VisibleWindow("1tii.pdb - Tessaline");  // the only window: the view
+    ASSERT_FALSE(first.isEmpty()) << "no view window";
     ASSERT_TRUE(DragFileTo(second, WindowCentre(first))) << "the view took no drop";
     QString next;
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < kWaitMs) {
-        const QStringList views = VisibleWindows("Tessaline");
+        const QStringList views = ViewWindows();
         if (views.size() == 1 && views.front() != first) {
             next = views.front();
             break;

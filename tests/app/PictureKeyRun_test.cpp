@@ -82,7 +82,7 @@ TEST(PictureKeyRun, F12WritesTheFrameAsShownIntoThePicturesFolder) {
     const fs::path folder = home.Path() / "Bilder" / "Tessaline";
 
     ProgramRun run(kExe, {"--view", kSample}, home.Path().string());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     e2e::Type(window, "F12");
     const std::vector<fs::path> first = WaitForPictures(folder, 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/app/XWindowProbe.h"
 #include "tests/render/ResourceFixtures.h"
 
 namespace {
@@ -29,7 +30,7 @@ protected:
 TEST_F(ViewRun, EscapeClosesTheRunAndTheProgramEnds) {
     ProgramRun run(kExe, {"--view", kSample}, Dir());
     ASSERT_TRUE(run.Started());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     // A held key and a few ticks first, so the loop is really running when Escape comes.
     e2e::Type(window, "F P P I I");
@@ -45,7 +46,7 @@ TEST_F(ViewRun, EscapeClosesTheRunAndTheProgramEnds) {
 // fall between two reads of the keyboard: it still reaches the view and closes it.
 TEST_F(ViewRun, AQuickTapOfEscapeClosesTheRun) {
     ProgramRun run(kExe, {"--view", kSample}, Dir());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     std::this_thread::sleep_for(500ms);
     ASSERT_TRUE(run.Running()) << "exit " << run.Wait(0ms) << " signal " << run.Signal() << ": "
@@ -54,9 +55,60 @@ TEST_F(ViewRun, AQuickTapOfEscapeClosesTheRun) {
     EXPECT_EQ(run.Wait(20s), 0) << run.Err();
 }
 
+// Alt is a key of the view (right Alt reverses the molecule's turns): tapped alone it must not
+// take the keyboard to the menu bar, where Escape would never reach the view.
+class ALoneAltTap : public ViewRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ALoneAltTap, LeavesEscapeWithTheView) {
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    std::this_thread::sleep_for(500ms);
+    e2e::Output("xdotool windowfocus " + window + " 2>/dev/null; xdotool keydown " +
+                std::string(GetParam()) + " keyup " + GetParam() + " 2>/dev/null");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Running()) << run.Err();
+    e2e::Type(window, "Escape");
+    EXPECT_EQ(run.Wait(10s), 0) << "the run went on after " << GetParam() << " and Escape";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ALoneAltTap, ::testing::Values("Alt_R", "Alt_L"));
+
+// A menu opened by its mnemonic and closed again with Escape leaves the keys with the view:
+// Left turns the vessel and Escape ends the run. The turn shows in the head-up text at the
+// top left ("ROT Y"), a part of the picture that otherwise stands still (the vessel's bubbles
+// rise further down).
+TEST_F(ViewRun, AfterAMenuIsClosedTheKeysSteerAgain) {
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    e2e::XProbe x;
+    ASSERT_TRUE(x.Connected());
+    const e2e::XRect texts{0, 0, 360, 110};
+    std::this_thread::sleep_for(800ms);
+    const std::vector<uint8_t> still = x.Pixels(window, texts);
+    std::this_thread::sleep_for(300ms);
+    ASSERT_FALSE(still.empty());
+    ASSERT_TRUE(x.Pixels(window, texts) == still) << "the head-up text changes by itself";
+
+    e2e::Type(window, "alt+o");
+    std::this_thread::sleep_for(300ms);
+    e2e::Type(window, "Escape");
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(run.Running()) << run.Err();
+    const std::vector<uint8_t> before = x.Pixels(window, texts);
+    e2e::Output("xdotool keydown Left 2>/dev/null");
+    std::this_thread::sleep_for(600ms);
+    e2e::Output("xdotool keyup Left 2>/dev/null");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(x.Pixels(window, texts) == before) << "Left did not steer after the menu closed";
+    e2e::Type(window, "Escape");
+    EXPECT_EQ(run.Wait(10s), 0) << "Escape did not end the run after the menu closed";
+}
+
 TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {
     ProgramRun run(kExe, {"--view", "--size", "640x480", kSample}, Dir());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     // The GL window is the frame's child below the menu bar.
     const std::string tree = e2e::Output("xwininfo -tree -id " + window);
@@ -66,7 +118,7 @@ TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {
 
 TEST_F(ViewRun, QuitInTheOptionsMenuClosesTheRun) {
     ProgramRun run(kExe, {"--view", kSample}, Dir());
-    const std::string window = e2e::WaitForWindow(run.Pid(), "^Tessaline$");
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
     e2e::Type(window, "alt+o");
     std::this_thread::sleep_for(300ms);
@@ -122,15 +174,18 @@ TEST_F(ViewRun, AMoleculeFileThatCannotBeOpenedIsNamed) {
         << run.Err();
 }
 
-TEST_F(ViewRun, BenchmarkPrintsItsFigureAndEnds) {
-    ProgramRun run(kExe, {"--benchmark", "--frames", "30", "--keys", "F,P", kSample}, Dir());
+TEST_F(ViewRun, BenchmarkTimesExactlyTheFramesAskedFor) {
+    ProgramRun run(kExe, {"--benchmark", "--frames", "100", "--keys", "F,P", kSample}, Dir());
     ASSERT_EQ(run.Wait(60s), 0) << run.Err();
-    // The frames counted between its first and last look at the count: at least the 30 asked.
-    const std::regex line(R"(frames ([0-9]+) seconds [0-9]+\.[0-9]{3} fps [0-9]+\.[0-9]\n)");
+    const std::regex line(R"(frames ([0-9]+) seconds ([0-9]+\.[0-9]{3}) fps ([0-9]+\.[0-9])\n)");
     std::smatch m;
     const std::string out = run.Out();
     ASSERT_TRUE(std::regex_match(out, m, line)) << "[" << out << "] err [" << run.Err() << "]";
-    EXPECT_GE(std::stoi(m[1].str()), 30);
+    EXPECT_EQ(std::stoi(m[1].str()), 100);
+    // The rate is of the frames counted, over the time printed (both rounded as printed).
+    const double seconds = std::stod(m[2].str());
+    ASSERT_GT(seconds, 0.0);
+    EXPECT_NEAR(std::stod(m[3].str()), 100 / seconds, 0.05 + 100 / seconds * 0.0005 / seconds * 2);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <unistd.h>
@@ -52,6 +54,43 @@ TEST_F(SdlSoundTest, DummyDriverOpensTheDefaultDevice) {
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
     EXPECT_NE(sound.primaryBuffer, nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// SDL's playback threads are named after it; /proc lists this process's threads.
+int AudioThreads() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) == 0)
+            ++count;
+    }
+    return count;
+}
+
+bool AnyAudioDeviceOpen() {
+    // Device ids are small numbers from 1; one that is not open reads as stopped.
+    for (SDL_AudioDeviceID id = 1; id <= 32; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+            return true;
+    }
+    return false;
+}
+
+// Nothing ever plays, so no device stream stays open after Init: not even a paused one, whose
+// thread SDL still wakes to feed silence to the device, and which desktop mixers list as a
+// program playing.
+TEST_F(SdlSoundTest, NothingStreamsWhileNothingPlays) {
+    UseDriver("dummy");
+    ASSERT_TRUE(sound.Init(&window));
+    EXPECT_FALSE(AnyAudioDeviceOpen());
+    EXPECT_EQ(AudioThreads(), 0);
+    // Asking for another format checks it the same way and leaves nothing open either.
+    WAVEFORMATEX mono8{WAVE_FORMAT_PCM, 1, 11025, 11025, 1, 8, 0};
+    EXPECT_EQ(sound.primaryBuffer->SetFormat(&mono8), DS_OK);
+    EXPECT_FALSE(AnyAudioDeviceOpen());
+    EXPECT_EQ(AudioThreads(), 0);
 }
 
 TEST_F(SdlSoundTest, DiskDriverOpensTheDefaultDevice) {
