@@ -88,6 +88,9 @@ public:
         if (atomPairs_.Columns() == 0) {
             return;
         }
+        if (atoms_.HasColumns()) {
+            throw CifError{"the block has two _atom_site tables"};
+        }
         for (size_t c = 0; c < atomPairs_.Columns(); ++c) {
             atoms_.AddColumn(atomPairs_.Item(c));
         }

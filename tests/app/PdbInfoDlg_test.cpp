@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/molecule/PdbFixtures.h"
+#include "tests/support/Gzip.h"
 #include "world/RunParameters.h"
 
 namespace {
@@ -69,6 +70,21 @@ TEST(PdbInfoDlg, ShowsTheTenRowsInOrder) {
     EXPECT_EQ(Value(rows, "HetAtoms"), "9");
     EXPECT_EQ(Value(rows, "Water Molecules"), "9");
     EXPECT_EQ(Value(rows, "C-alpha Atoms"), "50");
+}
+
+// The launcher's Info on a compressed mmCIF file: the rows of its entry.
+TEST(PdbInfoDlg, ShowsTheRowsOfACompressedMmcifFile) {
+    TempFile file(fixtures::Gzip(TempDir::Read(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif")),
+                  "1tii.cif.gz");
+    PdbFileName = file.path();
+    const Rows rows = DialogRows();
+    EXPECT_EQ(Value(rows, "Title"), "ESCHERICHIA COLI HEAT LABILE ENTEROTOXIN TYPE IIB");
+    EXPECT_EQ(Value(rows, "Compound"), "HEAT LABILE ENTEROTOXIN TYPE IIB");
+    EXPECT_EQ(Value(rows, "Author"), "VAN DEN AKKER, F.; HOL, W.G.J.");
+    EXPECT_EQ(Value(rows, "Sheets"), "41");
+    EXPECT_EQ(Value(rows, "Helices"), "22");
+    EXPECT_EQ(Value(rows, "C-alpha Atoms"), "712");
+    EXPECT_EQ(Value(rows, "Water Molecules"), "215");
 }
 
 // A file that cannot be summarised gives no rows, and the dialog says why (the launcher shows
