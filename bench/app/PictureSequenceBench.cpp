@@ -72,8 +72,8 @@ void BM_ViewFrameRate(benchmark::State& state) {
         }
         unsigned long long frames = 0;
         double seconds = 0;
-        if (std::sscanf(out.c_str(), "frames %llu seconds %lf fps %lf", &frames, &seconds,
-                        &fps) != 3) {
+        if (std::sscanf(out.c_str(), "frames %llu seconds %lf fps %lf", &frames, &seconds, &fps) !=
+            3) {
             state.SkipWithError("no frame rate printed");
             return;
         }

@@ -35,7 +35,7 @@ public:
         bool stall = false;
         // When not empty: sent instead of the body, as "Content-Encoding: gzip", to a client
         // that accepts gzip, as web servers do with compressible files.
-        std::string gzipEncoded;
+        std::string gzipEncoded = {};
     };
 
     LocalHttpServer() {
