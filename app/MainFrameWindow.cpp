@@ -17,6 +17,7 @@
 #include "app/FileDrop.h"
 #include "app/ViewSurface.h"
 #include "platform/input/LiveInput.h"
+#include "platform/qt/HeldKeys.h"
 #include "world/MainFrame.h"
 
 // The windowed frame: its close box and the keys that reach it rather than the GL window.
@@ -200,8 +201,22 @@ void MainFrameWindow::FocusWindowChanged(QWindow* focus) {
         mainFrame_->OnActivate(false);
         return;
     }
+    if (!hadUser_) {
+        hadUser_ = true;
+        TakeKeysAlreadyHeld();
+    }
     mainFrame_->OnActivate(true);
     mainFrame_->OnSetFocus();
+}
+
+void MainFrameWindow::TakeKeysAlreadyHeld() {
+    uint8_t held[kKeyboardStateSize];
+    if (!ReadHeldKeys(held))
+        return;
+    for (DWORD dik = 1; dik < kKeyboardStateSize; ++dik) {
+        if (held[dik] != 0)
+            live_.SetKey(static_cast<uint8_t>(dik), true);
+    }
 }
 
 void MainFrameWindow::Close() {

@@ -60,6 +60,11 @@ private:
     void AddMenus(const ViewMenuCommands& commands);
     void FocusWindowChanged(QWindow* focus);
     bool IsOurs(QWindow* window) const;
+    // Keys held down when the view first gets the keyboard were pressed in another window
+    // (the launcher's, a terminal's); they read down from the first read on, as a keyboard
+    // held before a program starts does. Only the first time: a key held when the keyboard
+    // comes back from the view's own menu (the Escape that closed it) was the menu's.
+    void TakeKeysAlreadyHeld();
 
     LiveInput& live_;
     bool windowed_;
@@ -74,5 +79,6 @@ private:
     bool closePending_ = false;
     bool closed_ = false;
     bool hasUser_ = false;
+    bool hadUser_ = false;
     QMetaObject::Connection focusConnection_;
 };

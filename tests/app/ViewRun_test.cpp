@@ -106,6 +106,29 @@ TEST_F(ViewRun, AfterAMenuIsClosedTheKeysSteerAgain) {
     EXPECT_EQ(run.Wait(10s), 0) << "Escape did not end the run after the menu closed";
 }
 
+// A key held before the view opens counts as pressed from the first read on. Left Shift does
+// not repeat, so without that the view would never see it: held from before the start, it
+// speeds the vessel up and the head-up text's position changes. The X server lets go of the
+// keys a client holds when the client goes, so one xdotool holds it all along.
+TEST_F(ViewRun, AKeyHeldBeforeTheViewOpensIsSeen) {
+    const std::string holder =
+        e2e::Output("xdotool keydown Shift_L sleep 30 keyup Shift_L >/dev/null 2>&1 & echo $!");
+    ASSERT_FALSE(holder.empty());
+    std::this_thread::sleep_for(300ms);
+    ProgramRun run(kExe, {"--view", kSample}, Dir());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
+    e2e::XProbe x;
+    const e2e::XRect texts{0, 0, 360, 110};
+    std::this_thread::sleep_for(800ms);
+    const std::vector<uint8_t> first = x.Pixels(window, texts);
+    std::this_thread::sleep_for(500ms);
+    const bool moved = !first.empty() && x.Pixels(window, texts) != first;
+    e2e::Output("kill " + holder + " 2>/dev/null");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    EXPECT_TRUE(moved) << "the held Shift was not seen";
+    EXPECT_EQ(e2e::HoldUntilExit(window, "Escape", run, 20s), 0) << run.Err();
+}
+
 TEST_F(ViewRun, TheClientAreaHasTheChosenSize) {
     ProgramRun run(kExe, {"--view", "--size", "640x480", kSample}, Dir());
     const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
