@@ -6,6 +6,7 @@
 
 #include "molecule/Bzip2Source.h"
 #include "molecule/GzipSource.h"
+#include "molecule/ReadAheadSource.h"
 #include "molecule/UnpackLimit.h"
 #include "molecule/XzSource.h"
 
@@ -63,6 +64,10 @@ bool MoleculeInput::Open(const std::string& path, std::string& error, size_t unp
         source = std::make_unique<CXzSource>(std::move(source), limit);
     } else if (bzip2) {
         source = std::make_unique<CBzip2Source>(std::move(source), limit);
+    }
+    if (packed) {
+        // Unpacking takes about as long as parsing: the two run side by side.
+        source = std::make_unique<CReadAheadSource>(std::move(source));
     }
     std::vector<char> sniff(kSniffBytes);
     if (!ReadFully(*source, sniff.data(), sniff.size(), got, error)) {
