@@ -113,7 +113,7 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
         }
     }
     if (!haveFile)
-        return Usage(std::string(mode) + " needs a PDB file");
+        return Usage(std::string(mode) + " needs a molecule file or an entry code");
     return c;
 }
 
@@ -162,5 +162,7 @@ const char* UsageText() {
            "released for one tick: NAME (one tick), NAME*N (N ticks), NAME+NAME*N (together).\n"
            "NAME is a key as in F1, P, LSHIFT, NUMPADPLUS, RMENU, ESCAPE. ITEM:ITEM goes on\n"
            "without the release tick; WAIT*N holds nothing; JOY(X,Y,BUTTONS) holds the\n"
-           "joystick. @FILE reads LIST from FILE (a recorded flight).\n";
+           "joystick. @FILE reads LIST from FILE (a recorded flight).\n"
+           "FILE: a PDB or mmCIF file, plain or compressed, or a Protein Data Bank entry\n"
+           "code such as 1tii (fetched once into ~/.cache/tessaline).\n";
 }
