@@ -42,6 +42,7 @@ bool FetchWithProgress(QWidget* parent, const QString& code, const EntryLocation
     dialog.setAutoReset(false);
     dialog.setMinimumDuration(0);
     dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumWidth(CaptionWidth(dialog, dialog.windowTitle()));
 
     QEventLoop loop;
     QObject::connect(&dialog, &QProgressDialog::canceled, &fetch, &EntryFetch::Cancel);

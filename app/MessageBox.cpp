@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QSpacerItem>
 
 #include "app/MessageEcho.h"
@@ -16,9 +17,7 @@ constexpr int kTitleBarExtra = 160;
 // shortens ("File...ne"). A spacer across the box's layout keeps it wide enough: the box sizes
 // itself from its layout, and a minimum width set on it would be overruled.
 void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
-    QFont titleFont = box.font();
-    titleFont.setBold(true);
-    const int width = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarExtra;
+    const int width = CaptionWidth(box, caption);
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
                       grid->rowCount(), 0, 1, grid->columnCount());
@@ -26,6 +25,17 @@ void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
 }
 
 }  // namespace
+
+int CaptionWidth(const QWidget& window, const QString& caption) {
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    // The title bar shows "CAPTION — Tessaline": Qt adds the program's name.
+    QString shown = caption;
+    const QString program = QGuiApplication::applicationDisplayName();
+    if (!program.isEmpty() && program != caption)
+        shown += QStringLiteral(" \u2014 ") + program;
+    return QFontMetrics(titleFont).horizontalAdvance(shown) + kTitleBarExtra;
+}
 
 QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon icon,
                                            const QString& caption, const QString& text,

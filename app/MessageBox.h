@@ -11,3 +11,6 @@ QMessageBox::StandardButton ShowMessageBox(QWidget* owner, QMessageBox::Icon ico
 QMessageBox::StandardButton ShowBoxOnly(QWidget* owner, QMessageBox::Icon icon,
                                         const QString& caption, const QString& text,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok);
+// How wide a window must be for the window manager to show CAPTION whole in its title bar,
+// beside the bar's icon and buttons (a narrower one gets "Fetchin...ssaline").
+int CaptionWidth(const QWidget& window, const QString& caption);

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -267,6 +268,7 @@ TEST_F(LauncherFiles, CancelInTheProgressDialogStopsTheFetchAndKeepsNothing) {
     server_.Serve("/1tii.pdb", stalled);
     Open();
     QString title, label;
+    bool roomForCaption = false;
     BoxAnswers boxes;
     // Cancel once the first bytes are shown.
     QTimer poll;
@@ -277,12 +279,17 @@ TEST_F(LauncherFiles, CancelInTheProgressDialogStopsTheFetchAndKeepsNothing) {
             return;
         title = progress->windowTitle();
         label = progress->labelText();
+        QFont bold = progress->font();
+        bold.setBold(true);
+        // Room for the whole caption beside the title bar's icon and buttons, as message boxes.
+        roomForCaption = progress->width() >= QFontMetrics(bold).horizontalAdvance(title) + 120;
         progress->findChild<QPushButton*>()->click();
     });
     poll.start();
     StartWith("1tii");
     poll.stop();
     EXPECT_EQ(title, "Fetching 1TII");
+    EXPECT_TRUE(roomForCaption);
     EXPECT_TRUE(label.startsWith("Fetching 1TII from 127.0.0.1")) << label.toStdString();
     EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
     EXPECT_EQ(runs_, 0);
