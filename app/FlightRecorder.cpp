@@ -39,6 +39,12 @@ FlightRecorder::FlightRecorder(std::string path, const FlightHeader& header)
         error_ = "cannot create " + target.parent_path().string() + ": " + ec.message();
         return;
     }
+    // Only a regular file is replaced by the rename at the end; anything else of the name is
+    // refused before the flight is flown, not after.
+    if (std::filesystem::exists(target, ec) && !std::filesystem::is_regular_file(target, ec)) {
+        error_ = "cannot write " + path_ + ": not a regular file";
+        return;
+    }
     // Beside the target, so the rename stays on one file system.
     temporary_ = (target.parent_path() /
                   ("." + target.filename().string() + ".recording-" + std::to_string(getpid())))

@@ -2,6 +2,7 @@
 // enumeration, the profile, and the start of each run.
 #include "app/LauncherDlg.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -129,6 +130,9 @@ void CLauncherDlg::BuildControls() {
     window_ = new QRadioButton("Window", this);
     window_->setObjectName("windowButton");
     Place(window_, du, 156, 156, 42, 10);
+    recordFlight_ = new QCheckBox("Record flight", this);
+    recordFlight_->setObjectName("recordFlightBox");
+    Place(recordFlight_, du, 103, 170, 70, 10);
 
     fileField_ = new QComboBox(this);
     fileField_->setObjectName("fileField");
@@ -196,6 +200,7 @@ bool CLauncherDlg::OnInitDialog() {
     } else {
         fullscreen_->setChecked(true);
     }
+    recordFlight_->setChecked(profile_.GetString(kOptions, "RecordFlight", "NO") == "YES");
 
     FillDriverList();
     FillDeviceList();
@@ -419,6 +424,7 @@ void CLauncherDlg::OnStart() {
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);
     profile_.WriteInt(kOptions, "Display Driver", choice.driver);
     profile_.WriteInt(kOptions, "Display Device", choice.device);
+    profile_.WriteString(kOptions, "RecordFlight", recordFlight_->isChecked() ? "YES" : "NO");
 
     hide();
     // When the run cannot start, its own close brings the launcher back.
@@ -437,6 +443,10 @@ void CLauncherDlg::Restore() {
     showNormal();
     raise();
     activateWindow();
+}
+
+bool CLauncherDlg::RecordFlight() const {
+    return recordFlight_ && recordFlight_->isChecked();
 }
 
 void CLauncherDlg::OnQuit() {

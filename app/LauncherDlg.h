@@ -16,6 +16,7 @@ class CDisplayEnumerator;
 class IDesktopServices;
 class IGraphicsSystem;
 class ProgramSettings;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QRadioButton;
@@ -41,6 +42,8 @@ public:
     void OpenFieldEntry();
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
+    // "Record flight" is checked: the run's keys go to a flight file beside the pictures.
+    bool RecordFlight() const;
 
     void FillDriverList();
     void FillDeviceList();
@@ -89,6 +92,7 @@ private:
     QComboBox* resolutionList_ = nullptr;
     QRadioButton* fullscreen_ = nullptr;
     QRadioButton* window_ = nullptr;
+    QCheckBox* recordFlight_ = nullptr;
     // Editable, for a path or an entry code; its drop-down holds the recent files.
     QComboBox* fileField_ = nullptr;
     std::vector<std::string> recentFiles_;  // the drop-down's entries as the file system's bytes

@@ -1,9 +1,17 @@
 #include "app/LauncherRuns.h"
 
 #include <QMetaObject>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
 #include <utility>
 
+#include "app/FlightRecorder.h"
 #include "app/LauncherDlg.h"
+#include "app/MessageBox.h"
+#include "app/PicturesFolder.h"
+#include "config/EngineSettings.h"
+#include "world/RunParameters.h"
 
 LauncherRuns::LauncherRuns(IGraphicsSystem& graphics, ViewMenuCommands menu)
     : platform_(graphics), menu_(std::move(menu)) {}
@@ -22,6 +30,7 @@ bool LauncherRuns::StartRun() {
             session_->Close();
     };
     droppedFile_.clear();
+    StartRecording();
     const unsigned run = ++run_;
     // The close comes from within the window's own event handling, so the window is deleted,
     // and the launcher shown, only once that has returned.
@@ -40,6 +49,7 @@ void LauncherRuns::Closed(unsigned run) {
     if (run != run_)
         return;
     session_.reset();
+    FinishRecording();
     if (!theLauncher)
         return;
     theLauncher->Restore();
@@ -48,4 +58,39 @@ void LauncherRuns::Closed(unsigned run) {
         theLauncher->SetFilePath(std::exchange(droppedFile_, std::string()));
         theLauncher->OnStart();
     }
+}
+
+void LauncherRuns::StartRecording() {
+    recorder_.reset();
+    if (!theLauncher || !theLauncher->RecordFlight())
+        return;
+    const std::string folder = PicturesFolder();
+    const std::string path =
+        FreePath(folder, TimedFileName(PdbFileName, std::time(nullptr), ".flight"));
+    FlightHeader header;
+    header.file = std::filesystem::path(PdbFileName).filename().string();
+    header.width = ScreenWidth;
+    header.height = ScreenHeight;
+    header.settings = SettingsChecksum(theSettings ? theSettings->path : "Engine.ini");
+    recorder_ = std::make_unique<FlightRecorder>(path, header);
+    // The run goes ahead unrecorded: nothing the user has is lost by it.
+    if (!recorder_->Ok()) {
+        ShowMessageBox(
+            theLauncher, QMessageBox::Warning, QStringLiteral("Warning"),
+            QString::fromStdString("The flight will not be recorded: " + recorder_->Error()));
+        recorder_.reset();
+    }
+}
+
+void LauncherRuns::FinishRecording() {
+    if (!recorder_)
+        return;
+    std::string error;
+    if (recorder_->Finish(&error)) {
+        std::cerr << "tessaline: flight recorded to " << recorder_->Path() << '\n';
+    } else {
+        ShowMessageBox(theLauncher, QMessageBox::Warning, QStringLiteral("File Error"),
+                       QString::fromStdString("The flight was not recorded: " + error));
+    }
+    recorder_.reset();
 }

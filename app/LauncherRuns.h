@@ -10,6 +10,7 @@
 #include "app/RunSession.h"
 #include "platform/system/MonotonicTickClock.h"
 
+class FlightRecorder;
 class IGraphicsSystem;
 
 class LauncherRuns {
@@ -31,10 +32,14 @@ public:
 private:
     // After run number run has closed: it goes, and the launcher comes back.
     void Closed(unsigned run);
+    // "Record flight": a recorder for the run about to start, its file beside the pictures.
+    void StartRecording();
+    void FinishRecording();
 
     RunPlatform platform_;
     MonotonicTickClock clock_;
     ViewMenuCommands menu_;
+    std::unique_ptr<FlightRecorder> recorder_;  // the running run's, while it is recorded
     std::unique_ptr<RunSession> session_;
     unsigned run_ = 0;         // the number of the session, counted from 1
     std::string droppedFile_;  // dropped on the running view: the next run's file

@@ -42,7 +42,15 @@ std::string PicturesFolder() {
 
 std::string TimedFileName(const std::string& moleculeFile, std::time_t when,
                           const std::string& extension) {
-    std::string stem = std::filesystem::path(moleculeFile).stem().string();
+    std::filesystem::path name = std::filesystem::path(moleculeFile).filename();
+    // 1tii.pdb.gz is the same molecule as 1tii.pdb: its pictures carry the same name.
+    for (const char* packed : {".gz", ".bz2", ".xz"}) {
+        if (name.extension() == packed && !name.stem().empty()) {
+            name = name.stem();
+            break;
+        }
+    }
+    std::string stem = name.stem().string();
     if (stem.empty())
         stem = "tessaline";
     std::tm local{};

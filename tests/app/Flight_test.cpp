@@ -1,6 +1,7 @@
 // Recorded flights: the key list a recording writes plays back the very ticks it was given, its
 // header says where it was flown, and a list file with a fault says where the fault is.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -280,3 +281,22 @@ TEST(FlightRecording, AFolderThatCannotBeMadeIsSaidAtOnce) {
 }
 
 }  // namespace
+
+// The rename at the end would fail over a folder or a pipe of the flight's name: the flight
+// just flown would be lost, so the run is refused before it starts.
+TEST(FlightRecording, ATargetThatIsNotARegularFileIsSaidAtOnce) {
+    TempDir dir;
+    const std::string folder = (dir.Path() / "folder").string();
+    const std::string fifo = (dir.Path() / "pipe").string();
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo}) {
+        FlightRecorder recorder(path, FlightHeader{});
+        EXPECT_FALSE(recorder.Ok()) << path;
+        EXPECT_EQ(recorder.Error(), "cannot write " + path + ": not a regular file");
+        EXPECT_EQ(theFlightRecorder, nullptr);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              2);
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -342,6 +343,26 @@ TEST_F(Launcher, TheStoredResolutionIsAListPosition) {
     Open();
     Drivers()->setCurrentIndex(1);
     EXPECT_EQ(Resolutions()->currentIndex(), 0);
+}
+
+TEST_F(Launcher, RecordFlightIsOffAtFirstAndKeptFromOneStartToTheNext) {
+    const QString file = SampleFile();
+    Open();
+    QCheckBox* record = Control<QCheckBox>("recordFlightBox");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text(), "Record flight");
+    EXPECT_FALSE(launcher_->RecordFlight());
+    launcher_->SetFileName(file);
+    record->setChecked(true);
+    EXPECT_TRUE(launcher_->RecordFlight());
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 1);
+    EXPECT_EQ(Stored("Options", "RecordFlight"), "YES");
+    Open();
+    EXPECT_TRUE(launcher_->RecordFlight());
+    Control<QCheckBox>("recordFlightBox")->setChecked(false);
+    launcher_->OnStart();
+    EXPECT_EQ(Stored("Options", "RecordFlight"), "NO");
 }
 
 TEST_F(Launcher, StartStoresTheChoicesAndTheLauncherComesBackForTheNextRun) {

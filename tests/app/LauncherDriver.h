@@ -103,6 +103,8 @@ protected:
         ASSERT_TRUE(config_.isValid());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", config_.path());
+        // Pictures and recorded flights go below the home folder: one of the test's own.
+        env.insert("HOME", config_.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
         program_.setProcessEnvironment(env);
         // Into a file, so it can be read while the program runs (QProcess reads its pipes only

@@ -27,6 +27,29 @@ namespace {
 
 using namespace launcher_e2e;
 
+TEST_F(LauncherEndToEnd, RecordFlightWritesTheRunsKeysBesideThePictures) {
+    Start({QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
+    Click(103, 170, 70, 10);  // Record flight
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    HoldKeys(view, {"Shift_L"});
+    ASSERT_TRUE(EscapeBackToTheLauncher(view)) << Err().toStdString();
+    const QDir folder(config_.filePath("Pictures/Tessaline"));
+    const QStringList flights = folder.entryList({"1tii-*.flight"}, QDir::Files);
+    ASSERT_EQ(flights.size(), 1) << Err().toStdString();
+    QFile flight(folder.filePath(flights[0]));
+    ASSERT_TRUE(flight.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLatin1(flight.readAll());
+    EXPECT_TRUE(text.startsWith("# Tessaline flight of \"1tii.pdb\", window "))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("LSHIFT")) << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith("ESCAPE")) << text.toStdString();
+    EXPECT_EQ(Profile("Options/RecordFlight"), "YES");
+    EXPECT_EQ(Quit(), 0);
+}
+
 TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit) {
     const QString sample = QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb");
     Start({});

@@ -144,6 +144,11 @@ TEST(PictureFileName, IsTheMoleculesStemAndTheLocalTime) {
     EXPECT_EQ(TimedFileName("/home/u/PDB/1tii.pdb", when, ".png"), "1tii-2026-12-18-221503.png");
     EXPECT_EQ(TimedFileName("my file.ent", when, ".flight"), "my file-2026-12-18-221503.flight");
     EXPECT_EQ(TimedFileName("", when, ".png"), "tessaline-2026-12-18-221503.png");
+    // A compressed file, or an entry fetched into the cache, is named like its plain file.
+    for (const char* file : {"1tii.pdb.gz", "/cache/tessaline/1tii.cif.gz", "1tii.ent.xz",
+                             "1tii.cif.bz2", "1tii.gz"}) {
+        EXPECT_EQ(TimedFileName(file, when, ".png"), "1tii-2026-12-18-221503.png") << file;
+    }
 }
 
 // Where the pictures go, with HOME and the desktop's folder settings of a temporary home.
