@@ -1,4 +1,5 @@
 // The tessaline program: the launcher, the command-line file summary, or a run of the view.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -66,6 +67,16 @@ int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
     return RunInfoCommand(QFile::encodeName(path).toStdString(), load, std::cout, std::cerr);
 }
 
+// An X display, a Wayland one, or a platform the user chose for Qt themselves.
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +107,11 @@ int main(int argc, char** argv) {
         command.keysFile = Absolute(command.keysFile);
     if (!command.record.empty())
         command.record = Absolute(command.record);
+    // Qt aborts when it finds no display; a remote shell deserves the reason and exit code 1.
+    if (command.action != CommandLine::Action::kInfo && !HasDisplay()) {
+        std::cerr << "tessaline: no display to show the program on: DISPLAY is not set\n";
+        return kExitFailed;
+    }
     std::string warning;
     if (!EnterRunDirectory(std::cerr, &warning)) {
         return kExitFailed;

@@ -248,6 +248,22 @@ TEST(InfoCommand, HelpAndVersionGoToStandardOutputAndSucceed) {
     EXPECT_EQ(Tessaline("--help a.pdb", work.dir()).exitCode, 2);
 }
 
+// Without any display (a remote shell) the commands that show something say why they cannot,
+// with the documented exit code, instead of aborting; the summary needs no display.
+TEST(InfoCommand, WithoutADisplayTheWindowedCommandsSaySoAndFail) {
+    TempFile work("");
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
+    const std::string sample = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
+    for (const std::string args : {"--view " + sample, "--snapshot out.png " + sample,
+                                   "--benchmark " + sample, sample, std::string()}) {
+        SCOPED_TRACE(args);
+        const ProcessResult r = Tessaline(args, work.dir(), noDisplay);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "tessaline: no display to show the program on: DISPLAY is not set\n");
+    }
+    EXPECT_EQ(Tessaline("--info " + sample, work.dir(), noDisplay).exitCode, 0);
+}
+
 TEST(InfoCommand, PackedFileGivesThePlainFilesRows) {
     TempFile work("");
     for (const char* name : {"1hpv.pdb", "1tii.pdb", "il2.pdb"}) {
