@@ -10,6 +10,7 @@
 #include "platform/fake/SteppedTickClock.h"
 #include "tests/world/WorldTestRig.h"
 #include "world/Camera.h"
+#include "world/FlightRecording.h"
 #include "world/HudCamera.h"
 #include "world/IndicatorCube.h"
 #include "world/MoleculeObject.h"
@@ -350,6 +351,33 @@ TEST_F(SceneRules, AFalseTickPostsOneCloseAndTheLoopGoesOn) {
     world.RunPass();
     EXPECT_EQ(window_.CloseRequests(), 1);
     EXPECT_EQ(object->updates, 2);
+}
+
+// Notes each tick's keys as the recorder saw them, and what the scene had done by then.
+class NotingRecorder : public IFlightRecorder {
+public:
+    NotingRecorder() { theFlightRecorder = this; }
+    ~NotingRecorder() override { theFlightRecorder = nullptr; }
+    void RecordTick(const CInputDevices& input) override {
+        escape.push_back((input.keyState[DIK_ESCAPE] & 0x80) != 0);
+        bondsWhenRecorded.push_back(ShowBonds);
+    }
+    std::vector<bool> escape;
+    std::vector<bool> bondsWhenRecorded;
+};
+
+TEST_F(SceneRules, EveryTickIsRecordedAsReadBeforeItActsPausedAndEscapeToo) {
+    NotingRecorder recorder;
+    const bool bonds = ShowBonds;
+    EXPECT_TRUE(TickWith({DIK_F1}));
+    EXPECT_TRUE(TickWith({DIK_P}));  // paused from here on
+    EXPECT_TRUE(scene_.Tick());
+    EXPECT_FALSE(TickWith({DIK_ESCAPE}));
+    EXPECT_EQ(recorder.escape, (std::vector<bool>{false, false, false, true}));
+    // The F1 tick was recorded before F1 switched the bonds.
+    ASSERT_EQ(recorder.bondsWhenRecorded.size(), 4u);
+    EXPECT_EQ(recorder.bondsWhenRecorded[0], bonds);
+    EXPECT_EQ(recorder.bondsWhenRecorded[1], !bonds);
 }
 
 }  // namespace
