@@ -60,8 +60,8 @@ void BM_RecordTenMillionTicks(benchmark::State& state) {
     std::ifstream in(FlightFile(), std::ios::binary | std::ios::ate);
     state.counters["file_MB"] = static_cast<double>(in.tellg()) / 1e6;
     state.counters["ns_per_tick"] = benchmark::Counter(
-        static_cast<double>(kTicks), benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        static_cast<double>(kTicks),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = PeakResidentMb();
 }
 
@@ -79,8 +79,8 @@ void BM_CheckAndPlayTenMillionTicks(benchmark::State& state) {
     }
     state.counters["ticks"] = static_cast<double>(played);
     state.counters["ns_per_tick"] = benchmark::Counter(
-        static_cast<double>(played), benchmark::Counter::kIsIterationInvariantRate |
-                                         benchmark::Counter::kInvert);
+        static_cast<double>(played),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["peak_rss_MB"] = PeakResidentMb();
 }
 
