@@ -1,5 +1,7 @@
 #include "world/HudLayout.h"
 
+#include "world/BitmapFont.h"
+
 POINT LayerListPosition(int screenWidth) {
     return POINT{screenWidth - kLayerListInset, kLayerListY};
 }
@@ -18,4 +20,16 @@ POINT FpsTextPosition(int screenHeight) {
 
 POINT PictureReportPosition(int screenHeight) {
     return POINT{kPictureReportX, screenHeight - kBottomLineInset - kHudLineHeight};
+}
+
+std::string FitReportLine(const std::string& line, int screenWidth) {
+    constexpr size_t kEllipsis = 3;
+    const size_t fits = screenWidth > 0 ? size_t(screenWidth) / kGlyphWidth : 0;
+    if (line.size() <= fits)
+        return line;
+    if (fits <= kEllipsis)
+        return line.substr(0, fits);
+    const size_t head = (fits - kEllipsis) / 3;
+    const size_t tail = fits - kEllipsis - head;
+    return line.substr(0, head) + "..." + line.substr(line.size() - tail);
 }

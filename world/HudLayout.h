@@ -3,6 +3,8 @@
 // seen through the overlay camera.
 #pragma once
 
+#include <string>
+
 #include "geometry/Vec3.h"
 #include "platform/graphics/GraphicsTypes.h"
 
@@ -42,6 +44,9 @@ POINT AutoPilotTextPosition(int screenWidth, int screenHeight);
 POINT PauseTextPosition(int screenWidth, int screenHeight);
 POINT FpsTextPosition(int screenHeight);
 POINT PictureReportPosition(int screenHeight);
+// The report as it fits on one line of the screen: a longer one loses the middle (of the path)
+// for "...", keeping its beginning and, at twice that length, its end: the file name and why.
+std::string FitReportLine(const std::string& line, int screenWidth);
 
 // Overlays through the overlay camera: the vessel's speed bar starts in the lower-left corner,
 // the indicator cube spins in the lower-right one.

@@ -206,7 +206,7 @@ void CWorld::TakeRequestedPicture() {
         const std::string line = theFramePictures->HeadUpLine();
         if (!line.empty()) {
             const POINT at = PictureReportPosition(ScreenHeight);
-            DrawText(backBuffer, at.x, at.y, line.c_str());
+            DrawText(backBuffer, at.x, at.y, FitReportLine(line, ScreenWidth).c_str());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/fake/FakeGraphicsContext.h"
 #include "platform/fake/SteppedTickClock.h"
 #include "tests/world/WorldTestRig.h"
+#include "world/BitmapFont.h"
 #include "world/FramePictures.h"
 #include "world/HudLayout.h"
 #include "world/Scene.h"
@@ -346,6 +347,27 @@ TEST_F(WorldLoop, F12HandsOverTheNextFrameOnceAndItsReportIsDrawnAfterThePicture
     world.Tick();
     world.RenderFrame();
     EXPECT_EQ(kept.pictures.size(), 2u);
+}
+
+// A report wider than the screen (a long home folder) loses the middle of its path, never the
+// reason at its end.
+TEST_F(WorldLoop, AReportWiderThanTheScreenKeepsItsBeginningAndItsReason) {
+    StartDevice();
+    StartInput();
+    CWorld& world = SteppedWorld();
+    world.charsetImage = MakeFont();
+    KeptPictures kept(fake_.Log());
+    const size_t fits = size_t(ScreenWidth) / kGlyphWidth;
+    kept.line = "Picture not saved: cannot write " + std::string(fits, 'X') +
+                "/1tii-2026-12-19-012226.png: Permission denied";
+    world.RenderFrame();
+    const std::string shown = SpelledAtY(BackBufferGlyphs(), PictureReportPosition(ScreenHeight).y);
+    EXPECT_EQ(shown.size(), fits) << shown;
+    EXPECT_EQ(shown.rfind("PICTURE NOT SAVED: ", 0), 0u) << shown;
+    const std::string end = "/1TII-2026-12-19-012226.PNG: PERMISSION DENIED";
+    ASSERT_GE(shown.size(), end.size());
+    EXPECT_EQ(shown.substr(shown.size() - end.size()), end) << shown;
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
 }
 
 TEST_F(WorldLoop, WithoutAKeeperF12TakesNothingAndNoPictureWaitsForLater) {
