@@ -1,5 +1,5 @@
-// One molecule read from a PDB file: atoms indexed by serial number, the C-alpha chain, the
-// water atoms, secondary structure, the header texts, and its own element and residue tables.
+// One molecule read from a PDB or mmCIF file: atoms indexed by serial number, the C-alpha chain,
+// the water atoms, secondary structure, the header texts, and its own element and residue tables.
 #pragma once
 
 #include <cstddef>
