@@ -132,7 +132,8 @@ void CLauncherDlg::BuildControls() {
     Place(window_, du, 156, 156, 42, 10);
     recordFlight_ = new QCheckBox("Record flight", this);
     recordFlight_->setObjectName("recordFlightBox");
-    Place(recordFlight_, du, 103, 170, 70, 10);
+    // In the row of the window choice, left of it: the group's frame has no other free row.
+    Place(recordFlight_, du, 12, 156, 58, 10);
 
     fileField_ = new QComboBox(this);
     fileField_->setObjectName("fileField");

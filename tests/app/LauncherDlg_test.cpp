@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -500,11 +501,27 @@ TEST_F(Launcher, ControlsStandAtTheirTemplatePlacesInAnyFont) {
         EXPECT_EQ(Window()->geometry(), du.Rect(156, 156, 42, 10));
         EXPECT_EQ(Drivers()->geometry().topLeft(), du.Rect(103, 94, 135, 53).topLeft());
         EXPECT_EQ(Drivers()->width(), du.X(135));
-        // Every control lies inside the dialog.
+        // Every control lies inside the dialog, and either inside a group's frame or clear of
+        // it, never across its edge.
+        const auto groups = launcher_->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
         for (QWidget* child : launcher_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            EXPECT_TRUE(launcher_->rect().contains(child->geometry()))
-                << child->metaObject()->className() << " " << child->objectName().toStdString();
+            const std::string name = std::string(child->metaObject()->className()) + " " +
+                                     child->objectName().toStdString();
+            EXPECT_TRUE(launcher_->rect().contains(child->geometry())) << name;
+            if (qobject_cast<QGroupBox*>(child))
+                continue;
+            for (QGroupBox* group : groups) {
+                const QRect frame = group->geometry();
+                EXPECT_TRUE(frame.contains(child->geometry()) ||
+                            !frame.intersects(child->geometry()))
+                    << name << " crosses the frame of " << group->title().toStdString();
+            }
         }
+        // The check box shows its whole caption.
+        QCheckBox* record = Control<QCheckBox>("recordFlightBox");
+        EXPECT_LE(record->sizeHint().width(), record->width());
+        EXPECT_FALSE(
+            record->geometry().intersects(Control<QRadioButton>("fullscreenButton")->geometry()));
     }
     QApplication::setFont(original);
 }
