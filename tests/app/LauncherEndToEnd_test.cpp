@@ -29,7 +29,7 @@ using namespace launcher_e2e;
 
 TEST_F(LauncherEndToEnd, RecordFlightWritesTheRunsKeysBesideThePictures) {
     Start({QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
-    Click(12, 156, 58, 10);  // Record flight
+    Click(12, 156, 58, 10);   // Record flight
     Click(156, 156, 42, 10);  // Window
     ClickStart();
     const QString view = ViewWindow();
