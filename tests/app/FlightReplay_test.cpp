@@ -15,6 +15,7 @@
 #include "platform/input/KeyCodes.h"
 #include "platform/input/ScanCodes.h"
 #include "tests/app/SnapshotFixture.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace {
 
@@ -25,25 +26,6 @@ using e2e::ProgramRun;
 const std::string kExe = TESSALINE_EXE;
 const std::string kRunDir = fs::path(kExe).parent_path().string();
 const std::string kSample = kRunDir + "/PDB/1tii.pdb";
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 // The tick at which the flight first pressed key: the ticks of the items before it, plus one.
 int64_t FirstTickOf(const std::string& flight, uint8_t key) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/app/ProgramRun.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -24,27 +25,6 @@ using e2e::ProgramRun;
 const std::string kExe = TESSALINE_EXE;
 const std::string kRunDir = fs::path(kExe).parent_path().string();
 const std::string kSample = kRunDir + "/PDB/1tii.pdb";
-
-// The variables the program reads its home and the desktop's folder settings from, pointed at
-// a temporary home while the test runs.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name))
-            old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 std::vector<fs::path> Pictures(const fs::path& folder) {
     std::vector<fs::path> files;
