@@ -9,7 +9,7 @@ set -euo pipefail
 # reader, beside which the mmCIF benchmark runs. x11-utils (xwininfo) and openbox: the view's
 # end-to-end tests, one of them under a window manager.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
-          libgtest-dev libbenchmark-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
+          libgtest-dev libbenchmark-dev libx11-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi
           x11-utils openbox)
