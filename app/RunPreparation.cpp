@@ -1,20 +1,14 @@
 #include "app/RunPreparation.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
 
 #include "molecule/Molecule.h"
+#include "molecule/RegularFile.h"
 #include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
 
 namespace {
-
-constexpr const char* kNotRegular = "not a regular file";
 
 RunPreparation Refused(std::string caption, std::string text) {
     return RunPreparation{false, std::move(caption), std::move(text)};
@@ -41,19 +35,9 @@ void SetRunParameters(const RunChoice& choice) {
 }  // namespace
 
 std::string MoleculeFileProblem(const std::string& file) {
-    // Opening a FIFO waits for a writer and a device may never end, so only a regular file is
-    // opened; O_NONBLOCK keeps one swapped in after the first look from blocking the open.
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0)
-        return ErrnoText(errno);
-    if (!S_ISREG(st.st_mode))
-        return kNotRegular;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return ErrnoText(errno);
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    return regular ? std::string() : kNotRegular;
+    CRegularFile opened;
+    std::string error;
+    return opened.Open(file, error) ? std::string() : opened.Reason();
 }
 
 std::string ReadMoleculeFile(const std::string& file, CMolecule& molecule) {

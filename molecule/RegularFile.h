@@ -17,10 +17,16 @@ public:
     // False when path cannot be opened or is not a regular file; error then says why, naming
     // the path.
     bool Open(const std::string& path, std::string& error);
+    // After a failed Open, the bare reason ("not a regular file", "Permission denied"), for
+    // callers that name the path themselves.
+    const std::string& Reason() const { return reason_; }
     int Descriptor() const { return fd_; }
     size_t Size() const { return size_; }
 
 private:
+    bool Fail(const std::string& path, std::string reason, std::string& error);
+
     int fd_ = -1;
     size_t size_ = 0;
+    std::string reason_;
 };
