@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "molecule/UnpackLimit.h"
-
 namespace {
 
 constexpr size_t kInputChunk = size_t{256} << 10;
@@ -27,7 +25,7 @@ bool CBzip2Source::IsBzip2(const char* bytes, size_t n) {
 }
 
 CBzip2Source::CBzip2Source(std::unique_ptr<CByteSource> packed, size_t limit)
-    : packed_(std::move(packed)), state_(std::make_unique<State>()), limit_(limit) {}
+    : CUnpackSource(std::move(packed), limit), state_(std::make_unique<State>()) {}
 
 CBzip2Source::~CBzip2Source() {
     if (state_->started) {
@@ -35,18 +33,7 @@ CBzip2Source::~CBzip2Source() {
     }
 }
 
-bool CBzip2Source::Fail(std::string& error, std::string why) {
-    failure_ = std::move(why);
-    error = failure_;
-    return false;
-}
-
-bool CBzip2Source::Read(char* to, size_t n, size_t& got, std::string& error) {
-    got = 0;
-    if (!failure_.empty()) {
-        error = failure_;
-        return false;
-    }
+bool CBzip2Source::Unpack(char* to, size_t n, size_t& got, std::string& error) {
     State& s = *state_;
     n = std::min<size_t>(n, UINT_MAX);
     s.z.next_out = to;
@@ -54,8 +41,7 @@ bool CBzip2Source::Read(char* to, size_t n, size_t& got, std::string& error) {
     while (!done_ && s.z.avail_out > 0) {
         if (s.z.avail_in == 0 && !s.packedEnded) {
             size_t part = 0;
-            if (!packed_->Read(s.in.get(), kInputChunk, part, error)) {
-                failure_ = error;
+            if (!ReadPacked(s.in.get(), kInputChunk, part, error)) {
                 return false;
             }
             s.z.next_in = s.in.get();
@@ -73,9 +59,7 @@ bool CBzip2Source::Read(char* to, size_t n, size_t& got, std::string& error) {
             // The magic may straddle two reads: keep what there is at the front, read on.
             std::copy(s.z.next_in, s.z.next_in + s.z.avail_in, s.in.get());
             size_t part = 0;
-            if (!packed_->Read(s.in.get() + s.z.avail_in, kInputChunk - s.z.avail_in, part,
-                               error)) {
-                failure_ = error;
+            if (!ReadPacked(s.in.get() + s.z.avail_in, kInputChunk - s.z.avail_in, part, error)) {
                 return false;
             }
             s.z.next_in = s.in.get();
@@ -118,10 +102,5 @@ bool CBzip2Source::Read(char* to, size_t n, size_t& got, std::string& error) {
         }
     }
     got = n - s.z.avail_out;
-    unpacked_ += got;
-    if (unpacked_ > limit_) {
-        got = 0;
-        return Fail(error, UnpackLimitMessage(limit_));
-    }
     return true;
 }

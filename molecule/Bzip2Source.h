@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "molecule/ByteSource.h"
+#include "molecule/UnpackSource.h"
 
-class CBzip2Source : public CByteSource {
+class CBzip2Source : public CUnpackSource {
 public:
     // Whether bytes start a bzip2 stream ("BZh" and a block size digit).
     static bool IsBzip2(const char* bytes, size_t n);
@@ -18,16 +18,10 @@ public:
     CBzip2Source(const CBzip2Source&) = delete;
     CBzip2Source& operator=(const CBzip2Source&) = delete;
 
-    bool Read(char* to, size_t n, size_t& got, std::string& error) override;
-
 private:
+    bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
     struct State;
-    bool Fail(std::string& error, std::string why);
 
-    std::unique_ptr<CByteSource> packed_;
     std::unique_ptr<State> state_;
-    size_t limit_;
-    size_t unpacked_ = 0;
     bool done_ = false;
-    std::string failure_;
 };

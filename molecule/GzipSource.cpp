@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "molecule/UnpackLimit.h"
-
 namespace {
 
 constexpr size_t kInputChunk = size_t{256} << 10;
@@ -21,10 +19,9 @@ bool CGzipSource::IsGzip(const char* bytes, size_t n) {
 }
 
 CGzipSource::CGzipSource(std::unique_ptr<CByteSource> packed, size_t limit)
-    : packed_(std::move(packed)),
+    : CUnpackSource(std::move(packed), limit),
       z_(std::make_unique<z_stream_s>()),
-      in_(std::make_unique<char[]>(kInputChunk)),
-      limit_(limit) {}
+      in_(std::make_unique<char[]>(kInputChunk)) {}
 
 CGzipSource::~CGzipSource() {
     if (started_) {
@@ -32,16 +29,9 @@ CGzipSource::~CGzipSource() {
     }
 }
 
-bool CGzipSource::Fail(std::string& error, std::string why) {
-    failure_ = std::move(why);
-    error = failure_;
-    return false;
-}
-
 bool CGzipSource::Fill(std::string& error) {
     size_t got = 0;
-    if (!packed_->Read(in_.get(), kInputChunk, got, error)) {
-        failure_ = error;
+    if (!ReadPacked(in_.get(), kInputChunk, got, error)) {
         return false;
     }
     z_->next_in = reinterpret_cast<Bytef*>(in_.get());
@@ -50,12 +40,7 @@ bool CGzipSource::Fill(std::string& error) {
     return true;
 }
 
-bool CGzipSource::Read(char* to, size_t n, size_t& got, std::string& error) {
-    got = 0;
-    if (!failure_.empty()) {
-        error = failure_;
-        return false;
-    }
+bool CGzipSource::Unpack(char* to, size_t n, size_t& got, std::string& error) {
     if (!started_) {
         if (inflateInit2(z_.get(), kGzipWindowBits) != Z_OK) {
             return Fail(error, "cannot start unpacking: out of memory");
@@ -83,8 +68,7 @@ bool CGzipSource::Read(char* to, size_t n, size_t& got, std::string& error) {
                 // The two bytes may straddle a read: keep the one, read on.
                 in_[0] = static_cast<char>(*z_->next_in);
                 size_t more = 0;
-                if (!packed_->Read(in_.get() + 1, kInputChunk - 1, more, error)) {
-                    failure_ = error;
+                if (!ReadPacked(in_.get() + 1, kInputChunk - 1, more, error)) {
                     return false;
                 }
                 z_->next_in = reinterpret_cast<Bytef*>(in_.get());
@@ -110,10 +94,5 @@ bool CGzipSource::Read(char* to, size_t n, size_t& got, std::string& error) {
         // Z_BUF_ERROR: no progress for want of input; the next turn reads more.
     }
     got = n - z_->avail_out;
-    unpacked_ += got;
-    if (unpacked_ > limit_) {
-        got = 0;
-        return Fail(error, UnpackLimitMessage(limit_));
-    }
     return true;
 }

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "molecule/ByteSource.h"
+#include "molecule/UnpackSource.h"
 
 struct z_stream_s;
 
-class CGzipSource : public CByteSource {
+class CGzipSource : public CUnpackSource {
 public:
     // Whether bytes (at least two) start a gzip member.
     static bool IsGzip(const char* bytes, size_t n);
@@ -24,20 +24,14 @@ public:
     CGzipSource(const CGzipSource&) = delete;
     CGzipSource& operator=(const CGzipSource&) = delete;
 
-    bool Read(char* to, size_t n, size_t& got, std::string& error) override;
-
 private:
+    bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
     bool Fill(std::string& error);
-    bool Fail(std::string& error, std::string why);
 
-    std::unique_ptr<CByteSource> packed_;
     std::unique_ptr<z_stream_s> z_;
     std::unique_ptr<char[]> in_;
-    size_t limit_;
-    size_t unpacked_ = 0;
     bool started_ = false;
     bool packedEnded_ = false;
     bool memberEnded_ = false;  // the last member ended cleanly and no other has begun
     bool done_ = false;
-    std::string failure_;  // once failed, every later read fails alike
 };

@@ -4,8 +4,6 @@
 #include <lzma.h>
 #include <cstring>
 
-#include "molecule/UnpackLimit.h"
-
 namespace {
 
 constexpr size_t kInputChunk = size_t{256} << 10;
@@ -25,7 +23,7 @@ bool CXzSource::IsXz(const char* bytes, size_t n) {
 }
 
 CXzSource::CXzSource(std::unique_ptr<CByteSource> packed, size_t limit)
-    : packed_(std::move(packed)), state_(std::make_unique<State>()), limit_(limit) {}
+    : CUnpackSource(std::move(packed), limit), state_(std::make_unique<State>()) {}
 
 CXzSource::~CXzSource() {
     if (state_->started) {
@@ -33,18 +31,7 @@ CXzSource::~CXzSource() {
     }
 }
 
-bool CXzSource::Fail(std::string& error, std::string why) {
-    failure_ = std::move(why);
-    error = failure_;
-    return false;
-}
-
-bool CXzSource::Read(char* to, size_t n, size_t& got, std::string& error) {
-    got = 0;
-    if (!failure_.empty()) {
-        error = failure_;
-        return false;
-    }
+bool CXzSource::Unpack(char* to, size_t n, size_t& got, std::string& error) {
     State& s = *state_;
     if (!s.started) {
         // Concatenated: several streams one after another are one file, as xz itself reads it.
@@ -58,8 +45,7 @@ bool CXzSource::Read(char* to, size_t n, size_t& got, std::string& error) {
     while (!done_ && s.z.avail_out > 0) {
         if (s.z.avail_in == 0 && !s.packedEnded) {
             size_t part = 0;
-            if (!packed_->Read(reinterpret_cast<char*>(s.in.get()), kInputChunk, part, error)) {
-                failure_ = error;
+            if (!ReadPacked(reinterpret_cast<char*>(s.in.get()), kInputChunk, part, error)) {
                 return false;
             }
             s.z.next_in = s.in.get();
@@ -79,10 +65,5 @@ bool CXzSource::Read(char* to, size_t n, size_t& got, std::string& error) {
         }
     }
     got = n - s.z.avail_out;
-    unpacked_ += got;
-    if (unpacked_ > limit_) {
-        got = 0;
-        return Fail(error, UnpackLimitMessage(limit_));
-    }
     return true;
 }

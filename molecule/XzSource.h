@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "molecule/ByteSource.h"
+#include "molecule/UnpackSource.h"
 
-class CXzSource : public CByteSource {
+class CXzSource : public CUnpackSource {
 public:
     // Whether bytes start an xz stream (its six magic bytes).
     static bool IsXz(const char* bytes, size_t n);
@@ -18,16 +18,10 @@ public:
     CXzSource(const CXzSource&) = delete;
     CXzSource& operator=(const CXzSource&) = delete;
 
-    bool Read(char* to, size_t n, size_t& got, std::string& error) override;
-
 private:
+    bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
     struct State;
-    bool Fail(std::string& error, std::string why);
 
-    std::unique_ptr<CByteSource> packed_;
     std::unique_ptr<State> state_;
-    size_t limit_;
-    size_t unpacked_ = 0;
     bool done_ = false;
-    std::string failure_;
 };
