@@ -10,17 +10,17 @@
 #include <QFile>
 #include <QString>
 
-#include "app/AppProfile.h"
-#include "app/CommandLine.h"
-#include "app/EntryCode.h"
-#include "app/EntryFetchNow.h"
-#include "app/ExitCodes.h"
-#include "app/InfoCommand.h"
-#include "app/MessageEcho.h"
-#include "app/ProgramVersion.h"
-#include "app/RunCommands.h"
-#include "app/RunDirectory.h"
-#include "app/ViewerApp.h"
+#include "app/commands/InfoCommand.h"
+#include "app/commands/RunCommands.h"
+#include "app/fetch/EntryCode.h"
+#include "app/fetch/EntryFetchNow.h"
+#include "app/launcher/ViewerApp.h"
+#include "app/profile/AppProfile.h"
+#include "app/setup/CommandLine.h"
+#include "app/setup/ExitCodes.h"
+#include "app/setup/ProgramVersion.h"
+#include "app/setup/RunDirectory.h"
+#include "app/view/MessageEcho.h"
 #include "platform/qt/RasterThreads.h"
 
 namespace {

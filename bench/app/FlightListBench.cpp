@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/KeyListSource.h"
-#include "app/KeyListWriter.h"
+#include "app/flights/KeyListSource.h"
+#include "app/flights/KeyListWriter.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/ScanCodes.h"
 

@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/ProgramSettings.h"
-#include "app/RunSession.h"
-#include "app/ViewSurface.h"
+#include "app/setup/ProgramSettings.h"
+#include "app/view/RunSession.h"
+#include "app/view/ViewSurface.h"
 #include "bench/molecule/PdbTiler.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/qt/QtGraphicsSystem.h"

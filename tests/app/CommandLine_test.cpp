@@ -1,5 +1,5 @@
 // The program's arguments: which run they ask for, with which options, and what is refused.
-#include "app/CommandLine.h"
+#include "app/setup/CommandLine.h"
 
 #include <gtest/gtest.h>
 

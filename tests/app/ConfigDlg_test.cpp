@@ -1,6 +1,6 @@
 // The configuration dialog: its links open the three files with the desktop, and Reset asks
 // first.
-#include "app/ConfigDlg.h"
+#include "app/launcher/ConfigDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/LinkStatic.h"
+#include "app/launcher/LinkStatic.h"
 #include "config/EngineSettings.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/RecordingDesktop.h"

@@ -1,5 +1,5 @@
 // Finding the web browser's desktop entry and reading its command line.
-#include "app/DesktopEntry.h"
+#include "app/launcher/DesktopEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Entry codes, the address template and the cache's folder and file names.
 #include <gtest/gtest.h>
 
-#include "app/EntryCache.h"
-#include "app/EntryCode.h"
+#include "app/fetch/EntryCache.h"
+#include "app/fetch/EntryCode.h"
 
 namespace {
 

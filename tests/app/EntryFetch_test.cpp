@@ -1,6 +1,6 @@
 // The download of an entry into its cache file, against a local HTTP server: what reaches the
 // cache, what the user is told, and that nothing of a failed or cancelled download is left.
-#include "app/EntryFetch.h"
+#include "app/fetch/EntryFetch.h"
 
 #include <gtest/gtest.h>
 

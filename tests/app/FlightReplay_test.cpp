@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/KeyList.h"
+#include "app/flights/KeyList.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/ScanCodes.h"
 #include "tests/app/SnapshotFixture.h"

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/FlightHeader.h"
-#include "app/FlightRecorder.h"
-#include "app/KeyList.h"
-#include "app/KeyListSource.h"
-#include "app/KeyListWriter.h"
+#include "app/flights/FlightHeader.h"
+#include "app/flights/FlightRecorder.h"
+#include "app/flights/KeyList.h"
+#include "app/flights/KeyListSource.h"
+#include "app/flights/KeyListWriter.h"
 #include "devices/InputDevices.h"
 #include "platform/fake/FakeInputSystem.h"
 #include "platform/input/ScanCodes.h"

@@ -1,5 +1,5 @@
 // Key lists: their grammar, and the ticks they are played over.
-#include "app/KeyList.h"
+#include "app/flights/KeyList.h"
 
 #include <gtest/gtest.h>
 

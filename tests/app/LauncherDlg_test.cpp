@@ -1,6 +1,6 @@
 // The launcher against crafted display drivers and a profile in a temporary file: what it lists
 // and selects, what Start checks, stores and starts, and that it comes back after a run.
-#include "app/LauncherDlg.h"
+#include "app/launcher/LauncherDlg.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -21,8 +21,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/AppProfile.h"
-#include "app/DialogUnits.h"
+#include "app/launcher/DialogUnits.h"
+#include "app/profile/AppProfile.h"
 #include "config/EngineSettings.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "render/DisplayEnumerator.h"

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DialogUnits.h"
+#include "app/launcher/DialogUnits.h"
 
 namespace launcher_e2e {
 

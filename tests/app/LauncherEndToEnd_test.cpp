@@ -20,7 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/DialogUnits.h"
+#include "app/launcher/DialogUnits.h"
 #include "tests/app/LauncherDriver.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/AppProfile.h"
-#include "app/LauncherDlg.h"
-#include "app/RecentFiles.h"
+#include "app/launcher/LauncherDlg.h"
+#include "app/launcher/RecentFiles.h"
+#include "app/profile/AppProfile.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "tests/app/LocalHttpServer.h"
 #include "tests/app/ModalAnswer.h"

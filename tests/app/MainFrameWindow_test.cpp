@@ -2,7 +2,7 @@
 // the live input, no key left down after the window loses the user, the menu's Quit (and Help
 // and About when given), close requests and the close box ending the run once, a close during
 // start-up waiting for its end.
-#include "app/MainFrameWindow.h"
+#include "app/view/MainFrameWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/ViewSurface.h"
+#include "app/view/ViewSurface.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "platform/fake/FakeInputSystem.h"
 #include "platform/fake/FakeSoundSystem.h"

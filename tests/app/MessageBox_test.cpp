@@ -1,5 +1,5 @@
 // The shell's message boxes: wide enough for their caption, whatever the text.
-#include "app/MessageBox.h"
+#include "app/view/MessageBox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Opening documents and addresses: the desktop first, then the web browser's command line cut at
 // its placeholder; "mailto:" for e-mail addresses; names opened literally, never through a shell.
-#include "app/OpenDocument.h"
+#include "app/launcher/OpenDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <QUrl>
 #include <thread>
 
-#include "app/DesktopEntry.h"
-#include "app/MailStatic.h"
-#include "app/QtDesktopServices.h"
+#include "app/launcher/DesktopEntry.h"
+#include "app/launcher/MailStatic.h"
+#include "app/launcher/QtDesktopServices.h"
 #include "tests/app/RecordingDesktop.h"
 
 namespace {

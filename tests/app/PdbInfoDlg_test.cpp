@@ -1,5 +1,5 @@
 // The file-info dialog: the rows of the file PdbFileName names, read anew each time.
-#include "app/PdbInfoDlg.h"
+#include "app/launcher/PdbInfoDlg.h"
 
 #include <gtest/gtest.h>
 

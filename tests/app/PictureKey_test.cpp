@@ -1,6 +1,6 @@
 // The picture key's keeper: the file it writes and its name, the report and how long it shows,
 // pictures that cannot be written, and where the pictures folder is.
-#include "app/PictureKey.h"
+#include "app/pictures/PictureKey.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PicturesFolder.h"
+#include "app/pictures/PicturesFolder.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "app/DesktopServices.h"
+#include "app/launcher/DesktopServices.h"
 
 class RecordingDesktop : public IDesktopServices {
 public:

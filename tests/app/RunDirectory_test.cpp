@@ -1,6 +1,6 @@
 // Where the program runs: beside itself in the build tree, in a per-user run directory when it
 // is installed.
-#include "app/RunDirectory.h"
+#include "app/setup/RunDirectory.h"
 
 #include <gtest/gtest.h>
 

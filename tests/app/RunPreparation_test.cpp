@@ -1,6 +1,6 @@
 // What every run checks before it starts, from the launcher or the command line: which files
 // stop it, with what words, and that the run parameters are written only for a run that goes.
-#include "app/RunPreparation.h"
+#include "app/setup/RunPreparation.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

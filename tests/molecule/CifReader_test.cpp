@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "config/EngineSettings.h"
-#include "molecule/CifParser.h"
 #include "molecule/Molecule.h"
-#include "molecule/MoleculeInput.h"
+#include "molecule/readers/CifParser.h"
+#include "molecule/readers/MoleculeInput.h"
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "molecule/Molecule.h"
-#include "molecule/UnpackLimit.h"
+#include "molecule/unpacking/UnpackLimit.h"
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/Pack.h"

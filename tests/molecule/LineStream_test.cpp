@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "molecule/LineStream.h"
+#include "molecule/readers/LineStream.h"
 #include "tests/molecule/PdbFixtures.h"
 
 namespace {

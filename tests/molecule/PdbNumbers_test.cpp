@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/ScanfConversions.h"
-#include "molecule/PdbNumbers.h"
+#include "molecule/readers/PdbNumbers.h"
 
 namespace {
 

@@ -1,0 +1,67 @@
+// The cache folder and the names of its files.
+#include "app/fetch/EntryCache.h"
+
+#include <cstdlib>
+
+#include "app/fetch/EntryCode.h"
+
+namespace {
+
+bool IsSafeNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+}
+
+// The path's last segment, without a query or fragment.
+std::string_view LastSegment(std::string_view url) {
+    const size_t end = url.find_first_of("?#");
+    if (end != std::string_view::npos)
+        url = url.substr(0, end);
+    const size_t slash = url.rfind('/');
+    return slash == std::string_view::npos ? url : url.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string EntryCacheDirectory(const char* xdgCacheHome, const char* home) {
+    if (xdgCacheHome && xdgCacheHome[0] == '/')
+        return std::string(xdgCacheHome) + "/tessaline";
+    if (home && home[0] == '/')
+        return std::string(home) + "/.cache/tessaline";
+    return "";
+}
+
+std::string EntryCacheDirectory() {
+    return EntryCacheDirectory(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
+}
+
+std::string CachedEntryName(std::string_view url, std::string_view code) {
+    const std::string lower = LowerCaseCode(code);
+    const std::string_view segment = LastSegment(url);
+    if (segment.find(lower) == std::string_view::npos)
+        return lower;
+    for (char c : segment) {
+        if (!IsSafeNameChar(c))
+            return lower;
+    }
+    // "." and ".." hold no code, so they never get here.
+    return std::string(segment);
+}
+
+std::string CachedEntryPath(const std::string& directory, std::string_view url,
+                            std::string_view code) {
+    return directory + "/" + CachedEntryName(url, code);
+}
+
+EntryLocation LocateEntry(std::string_view code, std::string_view urlTemplate,
+                          const std::string& cacheDirectory) {
+    EntryLocation location;
+    location.problem = FetchUrlProblem(urlTemplate);
+    if (location.problem.empty() && cacheDirectory.empty())
+        location.problem = "there is no cache folder: neither XDG_CACHE_HOME nor HOME is set";
+    if (!location.problem.empty())
+        return location;
+    location.url = EntryUrl(urlTemplate, code);
+    location.cachePath = CachedEntryPath(cacheDirectory, location.url, code);
+    return location;
+}

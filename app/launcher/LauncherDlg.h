@@ -1,0 +1,101 @@
+// The launcher: display driver, 3D device and resolution from the display enumeration, full
+// screen or window, the PDB file; Start runs the view, Info, Help and Config open the other
+// dialogs, Quit ends the program. The choices are kept in the user's profile.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/launcher/RunStarter.h"
+
+class AppProfile;
+class CDisplayEnumerator;
+class IDesktopServices;
+class IGraphicsSystem;
+class ProgramSettings;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+
+class CLauncherDlg : public QDialog {
+    Q_OBJECT
+public:
+    CLauncherDlg(IGraphicsSystem& graphics, AppProfile& profile, IDesktopServices& desktop,
+                 QWidget* parent = nullptr);
+    ~CLauncherDlg() override;
+
+    void SetRunStarter(RunStarter starter) { runStarter_ = std::move(starter); }
+    // The file field's file, as a file named on the command line sets it.
+    void SetFileName(const QString& fileName);
+    // The same with the file system's bytes (a name from the command line or the profile, which
+    // need not be UTF-8).
+    void SetFilePath(const std::string& bytes);
+    // The file field's file as shown, and as the file system's bytes.
+    QString FileName() const;
+    const std::string& FilePath() const { return fileName; }
+    // When the field holds an entry code: its cache file, fetched first when needed, takes the
+    // field (what "tessaline CODE" does at once).
+    void OpenFieldEntry();
+    // Shows the launcher again after a run, with its choices as they were.
+    void Restore();
+    // "Record flight" is checked: the run's keys go to a flight file beside the pictures.
+    bool RecordFlight() const;
+
+    void FillDriverList();
+    void FillDeviceList();
+    void FillResolutionList();
+
+    void OnDriverChanged();
+    void OnDeviceChanged();
+    void OnLoad();
+    void OnInfo();
+    void OnHelp();
+    void OnConfig();
+    void OnStart();
+    void OnQuit();
+    bool StartRun();
+
+protected:
+    // Enter and Escape outside the buttons do nothing: only Start, Quit and the close box act.
+    void accept() override {}
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool OnInitDialog();
+    void BuildControls();
+    // An entry code in the field becomes its cache file (fetched when needed), which takes the
+    // field. False when the fetch failed (said already) or was cancelled.
+    bool ResolveFieldEntry();
+    // A file that was opened goes first in the recent-file list and the field's drop-down.
+    void RememberFile(const std::string& file);
+    void FillRecentFiles();
+
+    IGraphicsSystem& graphics_;
+    AppProfile& profile_;
+    IDesktopServices& desktop_;
+    RunStarter runStarter_;
+
+    std::unique_ptr<CDisplayEnumerator> enumerator;
+    // theSettings of the launcher's program: made at the launcher's initialisation, gone with
+    // the launcher.
+    std::unique_ptr<ProgramSettings> settings_;
+    std::string fileName;  // the file system's bytes
+
+    QLabel* picture_ = nullptr;
+    QComboBox* driverList_ = nullptr;
+    QComboBox* deviceList_ = nullptr;
+    QComboBox* resolutionList_ = nullptr;
+    QRadioButton* fullscreen_ = nullptr;
+    QRadioButton* window_ = nullptr;
+    QCheckBox* recordFlight_ = nullptr;
+    // Editable, for a path or an entry code; its drop-down holds the recent files.
+    QComboBox* fileField_ = nullptr;
+    std::vector<std::string> recentFiles_;  // the drop-down's entries as the file system's bytes
+};
+
+extern CLauncherDlg* theLauncher;

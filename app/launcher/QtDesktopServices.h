@@ -1,0 +1,12 @@
+// The desktop services of a Linux desktop: xdg-open through QDesktopServices, the text/html
+// handler from xdg-mime and its desktop entry, detached processes.
+#pragma once
+
+#include "app/launcher/DesktopServices.h"
+
+class QtDesktopServices : public IDesktopServices {
+public:
+    bool Open(const QString& target) override;
+    QString HtmlHandlerCommand() override;
+    bool Start(const QStringList& program) override;
+};

@@ -1,0 +1,189 @@
+// Row by row from _atom_site values to atom fields.
+#include "molecule/readers/CifAtomSite.h"
+
+#include <cstring>
+#include <utility>
+
+#include "molecule/readers/PdbNumbers.h"
+
+namespace {
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// The word's first three characters, with digits dropped where asked: the PDB reader's rule
+// for the names it keeps.
+void KeepName(std::string_view text, char (&name)[4], bool dropDigits) {
+    std::memset(name, 0, sizeof name);
+    size_t p = 0;
+    while (p < text.size() && IsSpace(text[p])) {
+        ++p;
+    }
+    size_t n = 0;
+    for (; p < text.size() && !IsSpace(text[p]) && n < 3; ++p) {
+        const char c = text[p];
+        if (!(dropDigits && c >= '0' && c <= '9')) {
+            name[n++] = c;
+        }
+    }
+}
+
+// Converted as the PDB reader converts its coordinate columns, so a twin's atoms sit at the same
+// bits.
+float Coordinate(std::string_view text) {
+    float value = 0.0f;
+    return pdbnum::Coordinate(text, value) || pdbnum::OutOfLineFloat(text, value) ? value : 0.0f;
+}
+
+int32_t Integer(std::string_view text) {
+    int32_t value = 0;
+    return pdbnum::Int(text, value) ? value : 0;
+}
+
+bool IsWater(const char (&name)[4]) {
+    return std::strcmp(name, "HOH") == 0 || std::strcmp(name, "WAT") == 0 ||
+           std::strcmp(name, "H2O") == 0;
+}
+
+uint64_t Mix(uint64_t h, std::string_view text) {
+    for (char c : text) {  // FNV-1a
+        h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    }
+    return (h ^ 0xff) * 0x100000001b3ull;  // a separator, so "AB"+"C" differs from "A"+"BC"
+}
+
+}  // namespace
+
+uint64_t CifAtomKeyHash(std::string_view asym, std::string_view seq, std::string_view insertion,
+                        std::string_view atom) {
+    return Mix(Mix(Mix(Mix(0xcbf29ce484222325ull, asym), seq), insertion), atom);
+}
+
+CCifAtomSite::CCifAtomSite(const CAminoAcidTable& residues, CChainCodes& chains)
+    : residues_(residues), chains_(chains) {}
+
+void CCifAtomSite::AddColumn(const std::string& item) {
+    static const std::pair<const char*, Role> kItems[] = {
+        {"group_pdb", Role::kGroup},
+        {"id", Role::kId},
+        {"auth_atom_id", Role::kAuthAtom},
+        {"label_atom_id", Role::kLabelAtom},
+        {"label_alt_id", Role::kAltId},
+        {"auth_comp_id", Role::kAuthComp},
+        {"label_comp_id", Role::kLabelComp},
+        {"auth_asym_id", Role::kAuthAsym},
+        {"label_asym_id", Role::kLabelAsym},
+        {"auth_seq_id", Role::kAuthSeq},
+        {"label_seq_id", Role::kLabelSeq},
+        {"pdbx_pdb_ins_code", Role::kInsertion},
+        {"cartn_x", Role::kX},
+        {"cartn_y", Role::kY},
+        {"cartn_z", Role::kZ},
+        {"pdbx_pdb_model_num", Role::kModel},
+    };
+    Role role = Role::kIgnore;
+    for (const auto& [name, r] : kItems) {
+        if (item == name) {
+            role = r;
+        }
+    }
+    if (role != Role::kIgnore && has_[static_cast<size_t>(role)]) {
+        throw CifError{"the tag _atom_site." + item + " is given twice"};
+    }
+    has_[static_cast<size_t>(role)] = true;
+    roles_.push_back(role);
+}
+
+void CCifAtomSite::CheckColumns() const {
+    const auto need = [this](Role a, Role b, const char* what) {
+        if (!has_[static_cast<size_t>(a)] && !has_[static_cast<size_t>(b)]) {
+            throw CifError{std::string("the _atom_site table has no ") + what + " column"};
+        }
+    };
+    need(Role::kX, Role::kX, "Cartn_x");
+    need(Role::kY, Role::kY, "Cartn_y");
+    need(Role::kZ, Role::kZ, "Cartn_z");
+    need(Role::kAuthAtom, Role::kLabelAtom, "atom name (auth_atom_id or label_atom_id)");
+    need(Role::kAuthComp, Role::kLabelComp, "residue name (auth_comp_id or label_comp_id)");
+}
+
+void CCifAtomSite::AddValue(size_t column, const CifValue& value) {
+    const Role role = roles_[column];
+    switch (role) {
+        case Role::kIgnore:
+            break;
+        case Role::kX:
+            x_ = value.null ? 0.0f : Coordinate(value.text);
+            break;
+        case Role::kY:
+            y_ = value.null ? 0.0f : Coordinate(value.text);
+            break;
+        case Role::kZ:
+            z_ = value.null ? 0.0f : Coordinate(value.text);
+            break;
+        default: {
+            Text& t = text_[static_cast<size_t>(role)];
+            t.present = !value.null;
+            t.n = static_cast<uint8_t>(value.null ? 0 : std::min(value.text.size(), sizeof t.c));
+            std::memcpy(t.c, value.text.data(), t.n);
+            break;
+        }
+    }
+    if (column + 1 == roles_.size()) {
+        EndRow();
+    }
+}
+
+std::string_view CCifAtomSite::Pick(Role preferred, Role fallback) const {
+    const Text& p = text_[static_cast<size_t>(preferred)];
+    return p.present ? p.View() : text_[static_cast<size_t>(fallback)].View();
+}
+
+void CCifAtomSite::EndRow() {
+    const auto text = [this](Role r) -> const Text& { return text_[static_cast<size_t>(r)]; };
+    // Only the first model is read, as the PDB reader stops at its first ENDMDL.
+    const std::string_view model = text(Role::kModel).View();
+    if (!modelSeen_) {
+        firstModel_ = model;
+        modelSeen_ = true;
+    } else if (model != firstModel_) {
+        return;
+    }
+    if (blocks_.empty() || blocks_.back().atoms.size() >= kAtomsPerBlock) {
+        blocks_.emplace_back().atoms.reserve(kAtomsPerBlock);
+    }
+    PdbBlock& block = blocks_.back();
+    PdbAtomFields& a = block.atoms.emplace_back();
+    const std::string_view atomName = Pick(Role::kAuthAtom, Role::kLabelAtom);
+    KeepName(atomName, a.element, true);
+    KeepName(Pick(Role::kAuthComp, Role::kLabelComp), a.residueName, false);
+    const std::string_view chain = Pick(Role::kAuthAsym, Role::kLabelAsym);
+    a.chainId = chains_.CodeFor(chain);
+    const std::string_view seq = Pick(Role::kAuthSeq, Role::kLabelSeq);
+    a.residueNumber = Integer(seq);
+    a.position = {x_, y_, z_};
+    a.serial =
+        ApplySerialRule(text(Role::kId).present ? Integer(text(Role::kId).View()) : 0, highest_);
+    highest_ = a.serial;
+    ++atoms_;
+    const bool het = has_[static_cast<size_t>(Role::kGroup)]
+                         ? text(Role::kGroup).View() == "HETATM"
+                         : !text(Role::kLabelSeq).present;  // no place in a polymer's sequence
+    block.hetAtoms += het ? 1 : 0;
+
+    const uint32_t place = static_cast<uint32_t>(block.atoms.size() - 1);
+    if (std::strcmp(a.element, "CA") == 0) {
+        const ResidueValues& residue = residues_.Get(a.residueName);
+        const Text& insertion = text(Role::kInsertion);
+        block.cAlphas.push_back({place, a.residueNumber, residue.color, residue.property, a.chainId,
+                                 insertion.present ? insertion.c[0] : ' '});
+    } else if (IsWater(a.residueName)) {
+        block.waters.push_back(place);
+    }
+    const Text& alt = text(Role::kAltId);
+    keys_.push_back(
+        {CifAtomKeyHash(Pick(Role::kLabelAsym, Role::kAuthAsym), seq, text(Role::kInsertion).View(),
+                        Pick(Role::kLabelAtom, Role::kAuthAtom)),
+         a.serial, alt.present && alt.n > 0 ? alt.c[0] : '\0'});
+}

@@ -1,0 +1,98 @@
+// The _atom_site table of an mmCIF file, turned into atom fields row by row while it is read:
+// only the columns the molecule uses are looked at, and no row is kept as text. Names follow
+// the PDB file's meaning: the author's atom, residue and chain names and residue numbers (auth_
+// columns) where the file has them, the label_ columns otherwise; group_PDB says HETATM.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "molecule/ChainCodes.h"
+#include "molecule/ResidueCache.h"
+#include "molecule/readers/CifParser.h"
+#include "molecule/readers/PdbBlock.h"
+
+class CAminoAcidTable;
+
+// The atom as a _struct_conn partner names it: its asym unit, residue, insertion code and atom
+// name, hashed; the alternate location beside it.
+struct CifAtomKey {
+    uint64_t hash = 0;
+    int32_t serial = 0;
+    char altId = 0;  // 0 when the atom has none
+};
+
+uint64_t CifAtomKeyHash(std::string_view asym, std::string_view seq, std::string_view insertion,
+                        std::string_view atom);
+
+class CCifAtomSite {
+public:
+    // Atoms per block: the blocks are placed into their slots side by side.
+    static constexpr size_t kAtomsPerBlock = size_t{1} << 16;
+
+    CCifAtomSite(const CAminoAcidTable& residues, CChainCodes& chains);
+
+    // The next column of the table, by its item name in lower case (after "_atom_site.").
+    // Throws CifError when the item is there already.
+    void AddColumn(const std::string& item);
+    // Throws CifError when a column the molecule needs is missing.
+    void CheckColumns() const;
+    void AddValue(size_t column, const CifValue& value);
+
+    // The blocks read so far, with their atoms, C-alphas and waters; serials already follow
+    // the serial rule.
+    std::vector<PdbBlock>& Blocks() { return blocks_; }
+    const std::vector<CifAtomKey>& Keys() const { return keys_; }
+    int32_t HighestSerial() const { return highest_; }
+    size_t AtomCount() const { return atoms_; }
+    bool HasColumns() const { return !roles_.empty(); }
+
+private:
+    enum class Role : uint8_t {
+        kIgnore,
+        kGroup,
+        kId,
+        kAuthAtom,
+        kLabelAtom,
+        kAltId,
+        kAuthComp,
+        kLabelComp,
+        kAuthAsym,
+        kLabelAsym,
+        kAuthSeq,
+        kLabelSeq,
+        kInsertion,
+        kX,
+        kY,
+        kZ,
+        kModel,
+        kCount
+    };
+    // A short text copied out of the read buffer; longer ones are cut (no name the molecule
+    // keeps is longer than 3 characters, chain names than 4).
+    struct Text {
+        char c[15] = {};
+        uint8_t n = 0;
+        bool present = false;  // given and not null
+        std::string_view View() const { return {c, n}; }
+    };
+
+    void EndRow();
+    std::string_view Pick(Role preferred, Role fallback) const;
+
+    CResidueCache residues_;
+    CChainCodes& chains_;
+    std::vector<Role> roles_;
+    bool has_[static_cast<size_t>(Role::kCount)] = {};
+    Text text_[static_cast<size_t>(Role::kCount)];
+    float x_ = 0, y_ = 0, z_ = 0;
+    std::string firstModel_;
+    bool modelSeen_ = false;
+    std::vector<PdbBlock> blocks_;
+    std::vector<CifAtomKey> keys_;
+    int32_t highest_ = 0;
+    size_t atoms_ = 0;
+};

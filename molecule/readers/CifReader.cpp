@@ -1,0 +1,173 @@
+// The mmCIF reader: the first data block's first model into the same records the PDB reader
+// fills. The atom table is converted while it is parsed; the few small categories the molecule
+// needs besides it are kept whole and turned into records at the end.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "molecule/Molecule.h"
+#include "molecule/ParallelFor.h"
+#include "molecule/readers/CifAtomSite.h"
+#include "molecule/readers/CifParser.h"
+#include "molecule/readers/CifStructure.h"
+
+namespace {
+
+// Ids up to this many read as they are, whatever the file's size: as many slots as a PDB file's
+// five-digit serials can ask for.
+constexpr int64_t kFreeSlots = 100'000;
+// Beyond them, a file may have this many slots per atom.
+constexpr int64_t kSlotsPerAtom = 4;
+
+constexpr std::string_view kAtomSite = "_atom_site.";
+
+class CifMoleculeHandler : public CCifHandler {
+public:
+    CifMoleculeHandler(const CAminoAcidTable& residues) : atoms_(residues, chains_) {}
+
+    bool OnBlock(std::string_view) override { return blocks_++ == 0; }
+
+    void OnItem(std::string_view tag, const CifValue& value) override {
+        // A table of one row is written as tag-value pairs, _atom_site of a one-atom file too.
+        if (std::string item = ItemOf(tag, kAtomSite); !item.empty()) {
+            AddColumn(atomPairs_, "_atom_site." + item, std::move(item));
+            atomPairs_.AddValue(atomPairs_.Columns() - 1, value);
+            return;
+        }
+        if (CCifTable* table = KeptTable(tag)) {
+            AddColumn(*table, std::string(tag), ItemOf(tag, category_));
+            table->AddValue(table->Columns() - 1, value);
+        }
+    }
+
+    void OnLoopStart() override {
+        loop_ = Loop::kNone;
+        table_ = nullptr;
+        first_ = true;
+    }
+
+    void OnLoopTag(std::string_view tag) override {
+        if (first_) {
+            first_ = false;
+            if (!ItemOf(tag, kAtomSite).empty()) {
+                if (atoms_.HasColumns() || atomPairs_.Columns() > 0) {
+                    throw CifError{"the block has two _atom_site tables"};
+                }
+                loop_ = Loop::kAtoms;
+            } else if ((table_ = KeptTable(tag)) != nullptr) {
+                loop_ = Loop::kTable;
+            }
+        }
+        if (loop_ == Loop::kAtoms) {
+            atoms_.AddColumn(ItemOf(tag, kAtomSite));
+        } else if (loop_ == Loop::kTable) {
+            AddColumn(*table_, std::string(tag), ItemOf(tag, category_));
+        }
+    }
+
+    void OnLoopValue(size_t column, const CifValue& value) override {
+        if (loop_ == Loop::kAtoms) {
+            if (!checked_) {
+                atoms_.CheckColumns();
+                checked_ = true;
+            }
+            atoms_.AddValue(column, value);
+        } else if (loop_ == Loop::kTable) {
+            table_->AddValue(column, value);
+        }
+    }
+
+    void OnLoopEnd() override {
+        loop_ = Loop::kNone;
+        table_ = nullptr;
+    }
+
+    // After the parse: a one-atom table given as pairs goes the same way as a loop's row.
+    void Finish() {
+        if (atomPairs_.Columns() == 0) {
+            return;
+        }
+        if (atoms_.HasColumns()) {
+            throw CifError{"the block has two _atom_site tables"};
+        }
+        for (size_t c = 0; c < atomPairs_.Columns(); ++c) {
+            atoms_.AddColumn(atomPairs_.Item(c));
+        }
+        atoms_.CheckColumns();
+        for (size_t c = 0; c < atomPairs_.Columns(); ++c) {
+            const std::string_view v = atomPairs_.Get(0, {atomPairs_.Item(c)});
+            atoms_.AddValue(c, CifValue{v, v.empty()});
+        }
+    }
+
+    CCifAtomSite& Atoms() { return atoms_; }
+    CifTables& Tables() { return tables_; }
+    CChainCodes& Chains() { return chains_; }
+
+private:
+    enum class Loop { kNone, kAtoms, kTable };
+
+    CCifTable* KeptTable(std::string_view tag) {
+        for (const char* const* c = kCifKeptCategories; *c != nullptr; ++c) {
+            if (!ItemOf(tag, *c).empty()) {
+                category_ = *c;
+                return &tables_[*c];
+            }
+        }
+        return nullptr;
+    }
+
+    static void AddColumn(CCifTable& table, const std::string& tag, std::string item) {
+        if (!table.AddColumn(std::move(item))) {
+            throw CifError{"the tag " + tag + " is given twice"};
+        }
+    }
+
+    CChainCodes chains_;
+    CCifAtomSite atoms_;
+    CCifTable atomPairs_;
+    CifTables tables_;
+    std::string category_;
+    Loop loop_ = Loop::kNone;
+    CCifTable* table_ = nullptr;
+    bool first_ = false;
+    bool checked_ = false;
+    int blocks_ = 0;
+};
+
+}  // namespace
+
+bool CMolecule::ReadCif(CByteSource& text, std::vector<PdbBlock>& kept, size_t& threads,
+                        std::string& error) {
+    CifMoleculeHandler handler(aminoAcidTable);
+    try {
+        if (!ParseCif(text, handler, error)) {
+            return false;
+        }
+        handler.Finish();
+    } catch (const CifError& e) {
+        error = "not a readable mmCIF file: " + e.message;
+        return false;
+    }
+    CCifAtomSite& atomSite = handler.Atoms();
+    const int64_t highest = atomSite.HighestSerial();
+    const int64_t atomCount = static_cast<int64_t>(atomSite.AtomCount());
+    if (highest > kFreeSlots && highest > kSlotsPerAtom * atomCount + kFreeSlots) {
+        error = "its atom ids run up to " + std::to_string(highest) + " for only " +
+                std::to_string(atomCount) + " atoms, too far apart to keep each in its slot";
+        return false;
+    }
+    std::vector<PdbBlock>& atomBlocks = atomSite.Blocks();
+    std::vector<PdbBlock> blocks(1);
+    BuildCifStructure(handler.Tables(), atomSite.Keys(), handler.Chains(), blocks[0]);
+    for (PdbBlock& b : atomBlocks) {
+        b.SumUpSerials();
+        blocks.push_back(std::move(b));
+    }
+    atomBlocks = {};
+    blocks[0].SumUpSerials();
+    GatherBlocks(blocks, kept);
+    threads = std::min(UsableCores(), std::max<size_t>(1, kept.size()));
+    return true;
+}

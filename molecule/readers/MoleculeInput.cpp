@@ -1,0 +1,80 @@
+// Telling a molecule file's packing and format from its first bytes.
+#include "molecule/readers/MoleculeInput.h"
+
+#include <cctype>
+#include <vector>
+
+#include "molecule/unpacking/Bzip2Source.h"
+#include "molecule/unpacking/GzipSource.h"
+#include "molecule/unpacking/ReadAheadSource.h"
+#include "molecule/unpacking/UnpackLimit.h"
+#include "molecule/unpacking/XzSource.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+}  // namespace
+
+MoleculeFormat DetectFormat(const char* text, size_t n) {
+    size_t p = 0;
+    for (;;) {
+        while (p < n && IsBlank(text[p])) {
+            ++p;
+        }
+        if (p < n && text[p] == '#') {  // a CIF comment runs to the end of its line
+            while (p < n && text[p] != '\n' && text[p] != '\r') {
+                ++p;
+            }
+            continue;
+        }
+        break;
+    }
+    static constexpr char kData[] = "data_";
+    for (size_t k = 0; k + 1 < sizeof kData; ++k) {
+        if (p + k >= n || std::tolower(static_cast<unsigned char>(text[p + k])) != kData[k]) {
+            return MoleculeFormat::kPdb;
+        }
+    }
+    return MoleculeFormat::kCif;
+}
+
+bool MoleculeInput::Open(const std::string& path, std::string& error, size_t unpackLimit) {
+    if (!file.Open(path, error)) {
+        return false;
+    }
+    std::unique_ptr<CByteSource> source = std::make_unique<CDescriptorSource>(file.Descriptor());
+    std::vector<char> head(6);  // the longest magic, xz's
+    size_t got = 0;
+    if (!ReadFully(*source, head.data(), head.size(), got, error)) {
+        return false;
+    }
+    head.resize(got);
+    const bool gzip = CGzipSource::IsGzip(head.data(), head.size());
+    const bool xz = CXzSource::IsXz(head.data(), head.size());
+    const bool bzip2 = CBzip2Source::IsBzip2(head.data(), head.size());
+    packed = gzip || xz || bzip2;
+    source = std::make_unique<CReplaySource>(std::move(head), std::move(source));
+    const size_t limit = unpackLimit != 0 ? unpackLimit : UnpackLimitFor(file.Size());
+    if (gzip) {
+        source = std::make_unique<CGzipSource>(std::move(source), limit);
+    } else if (xz) {
+        source = std::make_unique<CXzSource>(std::move(source), limit);
+    } else if (bzip2) {
+        source = std::make_unique<CBzip2Source>(std::move(source), limit);
+    }
+    if (packed) {
+        // Unpacking takes about as long as parsing: the two run side by side.
+        source = std::make_unique<CReadAheadSource>(std::move(source));
+    }
+    std::vector<char> sniff(kSniffBytes);
+    if (!ReadFully(*source, sniff.data(), sniff.size(), got, error)) {
+        return false;
+    }
+    sniff.resize(got);
+    format = DetectFormat(sniff.data(), sniff.size());
+    text = std::make_unique<CReplaySource>(std::move(sniff), std::move(source));
+    return true;
+}

@@ -1,0 +1,37 @@
+// A gzip-compressed stream unpacked while it is read (zlib), with no temporary file. Several
+// gzip members one after another read as one stream, as gzip itself reads them. The unpacked
+// size is bounded: a small file that would unpack to gigabytes (a "gzip bomb") is stopped with
+// a message instead of keeping the reader busy for minutes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "molecule/unpacking/UnpackSource.h"
+
+struct z_stream_s;
+
+class CGzipSource : public CUnpackSource {
+public:
+    // Whether bytes (at least two) start a gzip member.
+    static bool IsGzip(const char* bytes, size_t n);
+
+    // packed is read from its current position; at most limit bytes are unpacked
+    // (UnpackLimitFor).
+    CGzipSource(std::unique_ptr<CByteSource> packed, size_t limit);
+    ~CGzipSource() override;
+    CGzipSource(const CGzipSource&) = delete;
+    CGzipSource& operator=(const CGzipSource&) = delete;
+
+private:
+    bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
+    bool Fill(std::string& error);
+
+    std::unique_ptr<z_stream_s> z_;
+    std::unique_ptr<char[]> in_;
+    bool started_ = false;
+    bool packedEnded_ = false;
+    bool memberEnded_ = false;  // the last member ended cleanly and no other has begun
+    bool done_ = false;
+};
