@@ -21,11 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using e2e::ProgramRun;
-
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = fs::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1tii.pdb";
+using namespace e2e;
 
 // The tick at which the flight first pressed key: the ticks of the items before it, plus one.
 int64_t FirstTickOf(const std::string& flight, uint8_t key) {
@@ -39,15 +35,6 @@ int64_t FirstTickOf(const std::string& flight, uint8_t key) {
         tick += item.ticks + (item.release ? 1 : 0);
     }
     return -1;
-}
-
-std::vector<fs::path> PngsIn(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".png")
-            files.push_back(e.path());
-    return files;
 }
 
 TEST(FlightReplay, ARecordedFlightReplaysIntoThePictureTheUserKept) {
@@ -70,9 +57,10 @@ TEST(FlightReplay, ARecordedFlightReplaysIntoThePictureTheUserKept) {
     e2e::Output("xdotool keyup Left 2>/dev/null");
     e2e::Output("xdotool keyup Shift_L 2>/dev/null");
     e2e::Type(window, "F6 F12");
-    for (int i = 0; i < 100 && PngsIn(pictures).empty(); ++i) std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 100 && PngFilesIn(pictures).empty(); ++i)
+        std::this_thread::sleep_for(100ms);
     ASSERT_EQ(e2e::HoldUntilExit(window, "Escape", live, 20s), 0) << live.Err();
-    const std::vector<fs::path> kept = PngsIn(pictures);
+    const std::vector<fs::path> kept = PngFilesIn(pictures);
     ASSERT_EQ(kept.size(), 1u) << live.Err();
     ASSERT_TRUE(fs::exists(flight)) << live.Err();
     const int64_t pictureTick = FirstTickOf(flight, DIK_F12);
@@ -161,7 +149,7 @@ TEST_F(ScriptedReplay, EveryKTicksAPictureThenTheLast) {
         << err_;
     // 4 held, 1 release, 2 more: 7 ticks, pictures after ticks 3 and 6, then the 7th.
     std::vector<std::string> names;
-    for (const fs::path& p : PngsIn(dir_.Path())) names.push_back(p.filename().string());
+    for (const fs::path& p : PngFilesIn(dir_.Path())) names.push_back(p.filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
               (std::vector<std::string>{"shot-000001.png", "shot-000002.png", "shot-000003.png"}));

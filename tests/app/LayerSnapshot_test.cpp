@@ -17,11 +17,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ProgramRun;
+using namespace e2e;
 
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1hpv.pdb";
+const std::string kProtease = Sample("1hpv.pdb");
 
 // The default fog colour, which is also the background.
 constexpr int kFogRed = 0, kFogGreen = 0, kFogBlue = 48;
@@ -80,7 +78,7 @@ protected:
     static QImage Picture(const std::string& key) {
         const TempDir dir("layers");
         const std::string out = dir.File("shot.png");
-        ProgramRun run(kExe, {"--snapshot", out, "--keys", key, kSample}, dir.Path().string());
+        ProgramRun run(kExe, {"--snapshot", out, "--keys", key, kProtease}, dir.Path().string());
         EXPECT_EQ(run.Wait(60s), 0) << run.Err();
         QImage image(QString::fromStdString(out));
         EXPECT_EQ(image.size(), QSize(800, 600));

@@ -20,26 +20,12 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using e2e::ProgramRun;
-
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = fs::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1tii.pdb";
-
-std::vector<fs::path> Pictures(const fs::path& folder) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        if (e.path().extension() == ".png")
-            files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
+using namespace e2e;
 
 std::vector<fs::path> WaitForPictures(const fs::path& folder, size_t count) {
-    for (int i = 0; i < 100 && Pictures(folder).size() < count; ++i)
+    for (int i = 0; i < 100 && PngFilesIn(folder).size() < count; ++i)
         std::this_thread::sleep_for(100ms);
-    return Pictures(folder);
+    return PngFilesIn(folder);
 }
 
 // Bright pixels in the "-Explorer-" line at the top-left corner: the head-up font is white.

@@ -1,5 +1,6 @@
 // Running the built program as a user would, in the background, and driving the X screen it
-// shows its windows on with xdotool: for the end-to-end tests of the view.
+// shows its windows on with xdotool: for the end-to-end tests of the view. Every test that
+// includes this is built with TESSALINE_EXE naming the program.
 #pragma once
 
 #include <fcntl.h>
@@ -7,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,11 +24,34 @@ extern char** environ;
 
 namespace e2e {
 
+// The program as the build leaves it, in its run directory: the tables, the resources and the
+// sample molecules under PDB/ stand beside it.
+inline const std::string kExe = TESSALINE_EXE;
+inline const std::filesystem::path kRunDir = std::filesystem::path(kExe).parent_path();
+
+// A sample molecule of the run directory.
+inline std::string Sample(const std::string& name) {
+    return (kRunDir / "PDB" / name).string();
+}
+// The sample most runs show.
+inline const std::string kSample = Sample("1tii.pdb");
+
 inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The PNG files of folder (none when it is missing), by name.
+inline std::vector<std::filesystem::path> PngFilesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+        if (e.path().extension() == ".png")
+            files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 // A shell command's standard output.

@@ -16,8 +16,6 @@ namespace {
 using e2e::Box;
 using e2e::CountPixels;
 
-const std::filesystem::path kRunDir = std::filesystem::path(TESSALINE_EXE).parent_path();
-
 // The layer list of a molecule of C-alphas and one helix: bonds, backbone and helices, an empty
 // line, the two probes, an empty line, and the memory line at y = 112.
 constexpr Box kMemoryLineBox{636, 112, 800, 121};
@@ -40,16 +38,6 @@ protected:
             text += line;
         }
         dir_.Write("long.pdb", text);
-    }
-    // A run directory of its own with the given Engine.ini lines: the program reads its
-    // settings beside itself.
-    std::string ProgramWith(const std::string& settings) {
-        const std::filesystem::path run = dir_.Path() / "run";
-        std::filesystem::create_directories(run);
-        for (const char* file : {"tessaline", "Resources.dat", "Atoms.ini", "AminoAcids.ini"})
-            std::filesystem::copy_file(kRunDir / file, run / file);
-        std::ofstream(run / "Engine.ini", std::ios::binary) << "INITFILE V1.5\n" << settings;
-        return (run / "tessaline").string();
     }
 };
 

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QImage>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ class SnapshotFixture : public ::testing::Test {
 protected:
     // The exit code of one snapshot run of exe, its picture loaded into image.
     int Snapshot(const std::vector<std::string>& options, QImage* image = nullptr,
-                 const std::string& name = "shot.png", const std::string& exe = TESSALINE_EXE) {
+                 const std::string& name = "shot.png", const std::string& exe = kExe) {
         std::vector<std::string> args = {"--snapshot", Out(name)};
         args.insert(args.end(), options.begin(), options.end());
         ProgramRun run(exe, args, Dir());
@@ -40,6 +42,16 @@ protected:
         if (image)
             image->load(QString::fromStdString(Out(name)));
         return code;
+    }
+    // A copy of the program in a run directory of its own below the test's, whose Engine.ini
+    // holds settings (the program reads its settings beside itself); its path.
+    std::string ProgramWith(const std::string& settings) {
+        const std::filesystem::path run = dir_.Path() / "run";
+        std::filesystem::create_directories(run);
+        for (const char* file : {"tessaline", "Resources.dat", "Atoms.ini", "AminoAcids.ini"})
+            std::filesystem::copy_file(kRunDir / file, run / file);
+        std::ofstream(run / "Engine.ini", std::ios::binary) << "INITFILE V1.5\n" << settings;
+        return (run / "tessaline").string();
     }
     std::string Dir() const { return dir_.Path().string(); }
     std::string Out(const std::string& name) const { return (dir_.Path() / name).string(); }

@@ -18,13 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ProgramRun;
-
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1tii.pdb";
-
-using e2e::Box;
+using namespace e2e;
 
 // Pixels in box that are not the colour of the picture's top-left corner (the clear colour;
 // nothing is drawn there at this size).

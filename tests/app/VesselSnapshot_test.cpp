@@ -19,14 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ProgramRun;
-
-const std::string kExe = TESSALINE_EXE;
-const std::filesystem::path kRunDir = std::filesystem::path(kExe).parent_path();
-const std::string kSample = (kRunDir / "PDB/1tii.pdb").string();
-
-using e2e::Box;
-using e2e::CountPixels;
+using namespace e2e;
 
 // The vessel's hull paint is a bright yellow; nothing else in the view is.
 bool Yellow(QColor c) {
@@ -136,22 +129,10 @@ struct SettingsCase {
     const char* lines;  // the vessel's keys
 };
 
-class VesselSettings : public VesselSnapshot, public ::testing::WithParamInterface<SettingsCase> {
-protected:
-    // A run directory of its own: the program reads Engine.ini beside itself.
-    std::string PrivateProgram() {
-        const std::filesystem::path run = dir_.Path() / "run";
-        std::filesystem::create_directories(run);
-        for (const char* file : {"tessaline", "Resources.dat", "Atoms.ini", "AminoAcids.ini"})
-            std::filesystem::copy_file(kRunDir / file, run / file);
-        std::ofstream ini(run / "Engine.ini", std::ios::binary);
-        ini << "INITFILE V1.5\n" << GetParam().lines;
-        return (run / "tessaline").string();
-    }
-};
+class VesselSettings : public VesselSnapshot, public ::testing::WithParamInterface<SettingsCase> {};
 
 TEST_P(VesselSettings, EveryKeyOfTheVesselStillGivesACompleteFrame) {
-    const std::string exe = PrivateProgram();
+    const std::string exe = ProgramWith(GetParam().lines);
     QImage image;
     ASSERT_EQ(Snapshot({"--keys",
                         "LSHIFT*50,LEFT+UP*20,A,LSHIFT*20,LCONTROL*20,A,2,NUMPAD8*5,NUMPAD7*5,"

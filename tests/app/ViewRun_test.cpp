@@ -15,11 +15,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ProgramRun;
-
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1tii.pdb";
+using namespace e2e;
 
 class ViewRun : public ::testing::Test {
 protected:

@@ -19,11 +19,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using e2e::ProgramRun;
+using namespace e2e;
 
-const std::string kExe = TESSALINE_EXE;
-const std::string kRunDir = std::filesystem::path(kExe).parent_path().string();
-const std::string kSample = kRunDir + "/PDB/1tii.pdb";
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
