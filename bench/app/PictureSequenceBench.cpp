@@ -5,21 +5,15 @@
 // both figures are frames per second of drawing. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "bench/support/ProcessRun.h"
 
 namespace {
 
@@ -29,32 +23,13 @@ const std::string kSample = TESSALINE_RUN_DIR "/PDB/1tii.pdb";
 // Seconds the run took, or a negative number when it failed; its standard output in out.
 double Run(std::vector<std::string> args, std::string* out = nullptr) {
     args.insert(args.begin(), TESSALINE_RUN_DIR "/tessaline");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    char outName[] = "/tmp/tessaline_bench_outXXXXXX";
-    const int outFd = mkstemp(outName);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0)
-        waitpid(pid, &status, 0);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    posix_spawn_file_actions_destroy(&actions);
-    close(outFd);
-    if (out) {
-        std::ifstream in(outName);
-        std::stringstream s;
-        s << in.rdbuf();
-        *out = s.str();
-    }
-    unlink(outName);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+    ProcessRunOptions options;
+    options.keepOutput = out != nullptr;
+    options.silenceErrors = true;
+    ProcessRun run = RunProcess(std::move(args), options);
+    if (out)
+        *out = std::move(run.out);
+    return run.succeeded ? run.seconds : -1.0;
 }
 
 std::string TempFolder() {

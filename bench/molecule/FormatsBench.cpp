@@ -4,12 +4,8 @@
 // its plain text.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,9 +15,8 @@
 
 #include "bench/molecule/CifTiler.h"
 #include "bench/molecule/PdbTiler.h"
+#include "bench/support/ProcessRun.h"
 #include "molecule/Molecule.h"
-
-extern char** environ;
 
 namespace {
 
@@ -110,32 +105,19 @@ void BM_GunzipAlone(benchmark::State& state) {
 }
 
 // A whole program run, wall time; standard output goes nowhere.
-void Process(benchmark::State& state, std::vector<std::string> args) {
+void Process(benchmark::State& state, const std::vector<std::string>& args) {
     if (access(args[0].c_str(), X_OK) != 0) {
         state.SkipWithError((args[0] + " is not installed").c_str());
         return;
     }
-    std::vector<char*> argv;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const ProcessRun run = RunProcess(args);
+        if (!run.succeeded) {
             state.SkipWithError((args[0] + " failed").c_str());
             break;
         }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(run.seconds);
     }
-    posix_spawn_file_actions_destroy(&actions);
     Counters(state, TheInputs().cif, TheInputs().cifAtoms);
 }
 
