@@ -6,7 +6,7 @@
 #include <vector>
 
 struct ProcessRunOptions {
-    bool keepOutput = false;    // standard output into ProcessRun::out; else it goes nowhere
+    bool keepOutput = false;     // standard output into ProcessRun::out; else it goes nowhere
     bool silenceErrors = false;  // standard error goes nowhere; else it is the benchmark's
 };
 

@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
     std::vector<fixtures::Bytes> bitmaps;
     for (const Coding& c : codings) {
         for (int32_t height : {3, -3}) {
-            fixtures::BmpSpec s;
+            fixtures::BitmapLayout s;
             s.width = 5;
             s.height = height;
             s.bitCount = c.bitCount;

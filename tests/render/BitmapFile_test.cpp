@@ -10,7 +10,7 @@
 #include "render/ResourceArchive.h"
 #include "tests/render/ResourceFixtures.h"
 
-using fixtures::BmpSpec;
+using fixtures::BitmapLayout;
 using fixtures::Bytes;
 using fixtures::MakeSurface;
 using fixtures::Surface;
@@ -58,17 +58,17 @@ TEST_F(BitmapTest, LoadsThroughTheArchive) {
 }
 
 TEST_F(BitmapTest, PixelStartFollowsColourCountAndMasks) {
-    BmpSpec paletted;
+    BitmapLayout paletted;
     paletted.bitCount = 4;
     paletted.palette = {0, 0xFFFFFF, 0xFF0000};  // biClrUsed 3
-    BmpSpec fields;
+    BitmapLayout fields;
     fields.bitCount = 32;
     fields.compression = BI_BITFIELDS;
     fields.masks[0] = 0xFF0000;
     fields.masks[1] = 0xFF00;
     fields.masks[2] = 0xFF;
     Bytes allColours = fixtures::WriteBmp([] {
-        BmpSpec s;
+        BitmapLayout s;
         s.bitCount = 1;
         s.palette = {0, 0xFFFFFF};
         return s;
@@ -148,7 +148,7 @@ TEST_F(BitmapTest, DamagedBitmapsAreRefused) {
     resources.push_back({"cut in the pixels", Bytes(good.begin(), good.end() - 1)});
     resources.push_back({"cut in the info header", Bytes(good.begin(), good.begin() + 30)});
     // An 8-bit bitmap claiming a full 256-colour table it does not have.
-    BmpSpec indexed;
+    BitmapLayout indexed;
     indexed.bitCount = 8;
     indexed.palette = {0xFFFFFF};
     Bytes noTable = fixtures::WriteBmp(indexed);

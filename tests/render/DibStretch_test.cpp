@@ -10,7 +10,7 @@
 #include "platform/graphics/MemorySurface.h"
 #include "tests/render/ResourceFixtures.h"
 
-using fixtures::BmpSpec;
+using fixtures::BitmapLayout;
 using fixtures::Bytes;
 using fixtures::MakeSurface;
 using fixtures::Surface;
@@ -60,7 +60,7 @@ const Coding kCodings[] = {
 // The picture of kColours in the given coding, kW x kH, stored bottom-up or top-down.
 Bytes PictureDib(const Coding& c, bool topDown) {
     const int k = c.bitCount == 1 ? 2 : 6;
-    BmpSpec s;
+    BitmapLayout s;
     s.width = kW;
     s.height = topDown ? -kH : kH;
     s.bitCount = c.bitCount;
@@ -137,7 +137,7 @@ TEST(DibStretch, MidTonesConvertToTheSurfaceFormat) {
         EXPECT_EQ(surface->PixelAt(0, 0), Expected(colour, depth)) << depth;
     }
     // 555 red 16 reads as 0x84, which RGB565 keeps as red 16.
-    BmpSpec s;
+    BitmapLayout s;
     s.bitCount = 16;
     s.pixel = [](int, int) { return 16u << 10; };
     const Bytes file16 = fixtures::WriteBmp(s);
@@ -173,7 +173,7 @@ TEST(DibStretch, NearestPixelScalingBothWays) {
 }
 
 TEST(DibStretch, IndexBeyondTheColourTableDrawsBlack) {
-    BmpSpec s;
+    BitmapLayout s;
     s.width = 4;
     s.bitCount = 8;
     s.palette = {0xFFFFFF, 0x00FF00};  // biClrUsed 2
@@ -231,7 +231,7 @@ TEST(DibStretch, RefusesWhatItCannotDraw) {
 }
 
 TEST(DibStretch, RefusesColourTablesAndMasksBeyondTheData) {
-    BmpSpec s;
+    BitmapLayout s;
     s.bitCount = 8;
     s.palette = {0xFFFFFF};
     Bytes file = fixtures::WriteBmp(s);

@@ -52,7 +52,9 @@ constexpr size_t kBiBitCount = 14 + 14;
 constexpr size_t kBiCompression = 14 + 16;
 constexpr size_t kBiClrUsed = 14 + 32;
 
-struct BmpSpec {
+// The layout of a bitmap file to write: its size, pixel format, colour table or masks, and the
+// stored value of every pixel.
+struct BitmapLayout {
     int32_t width = 1;
     int32_t height = 1;  // negative: stored top row first
     uint16_t bitCount = 24;
@@ -65,7 +67,7 @@ struct BmpSpec {
 };
 
 // A complete ".bmp" file: file header, 40-byte info header, colour table or masks, pixels.
-inline Bytes WriteBmp(const BmpSpec& s) {
+inline Bytes WriteBmp(const BitmapLayout& s) {
     const int32_t rows = s.height < 0 ? -s.height : s.height;
     const size_t rowBytes = (static_cast<size_t>(s.width) * s.bitCount + 31) / 32 * 4;
     const bool bitfields = s.compression == 3;
@@ -132,7 +134,7 @@ inline Bytes WriteBmp(const BmpSpec& s) {
 
 // A 24-bit bitmap whose every pixel is colour(x, y), 0x00RRGGBB.
 inline Bytes WriteRgbBmp(int32_t width, int32_t height, std::function<uint32_t(int, int)> colour) {
-    BmpSpec s;
+    BitmapLayout s;
     s.width = width;
     s.height = height;
     s.bitCount = 24;
