@@ -6,6 +6,9 @@
 
 #include "platform/graphics/GraphicsTypes.h"
 
+class IDirectDrawSurface7;
+struct TextureEntry;
+
 constexpr int kGlyphWidth = 8;
 constexpr int kGlyphHeight = 9;
 constexpr int kGlyphsPerRow = 40;
@@ -18,3 +21,8 @@ constexpr const char* kCharsetImageName = "Data/Gfx/Charset.bmp";
 std::optional<RECT> GlyphCell(char c, int imageHeight);
 // The character the font shows for c: lower-case letters become capitals.
 char FontCharacter(char c);
+
+// Writes text into surface with the glyphs of font (the loaded font image), one glyph every
+// kGlyphWidth pixels from the top-left corner (x, y). Without a font image nothing is drawn.
+void DrawFontText(const TextureEntry* font, IDirectDrawSurface7* surface, int x, int y,
+                  const char* text);

@@ -7,6 +7,7 @@
 #include "devices/InputDevices.h"
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
+#include "world/BitmapFont.h"
 #include "world/Camera.h"
 #include "world/FlightRecording.h"
 #include "world/FramePictures.h"
@@ -22,7 +23,6 @@
 #include "world/SceneState.h"
 #include "world/Vessel.h"
 #include "world/VesselTuning.h"
-#include "world/World.h"
 
 IFlightRecorder* theFlightRecorder = nullptr;
 
@@ -68,9 +68,9 @@ IDirect3DDevice7* Device() {
     return theRenderDevice ? theRenderDevice->device : nullptr;
 }
 
-void DrawOnBackBuffer(int x, int y, const char* text) {
-    if (theWorld && theRenderDevice)
-        theWorld->DrawText(theRenderDevice->backBuffer, x, y, text);
+void DrawOnBackBuffer(const TextureEntry* font, int x, int y, const char* text) {
+    if (theRenderDevice)
+        DrawFontText(font, theRenderDevice->backBuffer, x, y, text);
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ bool CScene::Tick() {
     return true;
 }
 
-void CScene::Draw() {
+void CScene::Draw(const TextureEntry* font) {
     IDirect3DDevice7* device = Device();
     if (!device)
         return;
@@ -203,15 +203,15 @@ void CScene::Draw() {
 
     for (const HudText* text : HudTexts) {
         if (text)
-            DrawOnBackBuffer(text->x, text->y, text->text);
+            DrawOnBackBuffer(font, text->x, text->y, text->text);
     }
     if (AutoPilot) {
         const POINT at = AutoPilotTextPosition(ScreenWidth, ScreenHeight);
-        DrawOnBackBuffer(at.x, at.y, kAutoPilotText);
+        DrawOnBackBuffer(font, at.x, at.y, kAutoPilotText);
     }
     if (paused) {
         const POINT at = PauseTextPosition(ScreenWidth, ScreenHeight);
-        DrawOnBackBuffer(at.x, at.y, kPauseText);
+        DrawOnBackBuffer(font, at.x, at.y, kPauseText);
     }
 }
 

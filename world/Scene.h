@@ -2,6 +2,8 @@
 // 20 ms, draws it once per frame and tears it down at the end.
 #pragma once
 
+struct TextureEntry;
+
 class CScene {
 public:
     // Every object, model-cache and head-up entry empty, no cameras, not paused.
@@ -18,8 +20,8 @@ public:
     // asked to end the run (Escape).
     bool Tick();
     // One frame: clear, the opaque and the additive object passes, then the head-up texts and
-    // overlays into the back buffer.
-    void Draw();
+    // overlays into the back buffer, written with font (the world's font image; none: no texts).
+    void Draw(const TextureEntry* font);
     // Deletes the cameras, the models, the molecules, the head-up texts and the objects. On the
     // window thread, after the loop has ended.
     void Teardown();

@@ -19,6 +19,7 @@ bool ShowVanDerWaals = false;
 bool ShowInfo = true;
 bool AutoPilot = false;
 int CameraMode = 0;
+bool ShowFps = false;
 
 int AddSceneObject(CSceneObject* object) {
     for (int i = 0; i < kMaxSceneObjects; ++i) {

@@ -23,8 +23,9 @@ extern CCamera* MainCamera;
 extern CHudCamera* HudCamera;
 extern Mat4 ProjectionMatrix;
 
-// The display flags; every Build sets them to their start values. ShowFps belongs to the
-// world (World.h).
+// The display flags; every Build sets them to their start values, except ShowFps, which the
+// world clears when it starts (before its loop thread runs; from then on only the loop thread,
+// through the scene's F key, touches it).
 extern bool ShowBonds;        // F1
 extern bool ShowBackbone;     // F2
 extern bool ShowHelices;      // F3
@@ -35,6 +36,7 @@ extern bool ShowVanDerWaals;  // F7
 extern bool ShowInfo;         // I: information texts and the indicator cube
 extern bool AutoPilot;        // A, handled by the vessel
 extern int CameraMode;        // 0 or 1, keys 1 and 2, handled by the vessel
+extern bool ShowFps;          // F: the world draws "FPS: n" at the bottom left
 
 // Stores object in the free entry with the lowest index and returns that index. With every
 // entry taken the object is deleted and the result is kNoSceneObject. A null object is

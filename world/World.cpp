@@ -13,6 +13,7 @@
 #include "world/HudLayout.h"
 #include "world/RunParameters.h"
 #include "world/Scene.h"
+#include "world/SceneState.h"
 
 CWorld* theWorld = nullptr;
 std::mutex WorldLock;
@@ -22,7 +23,6 @@ uint32_t FpsWindowStart = 0;
 uint32_t FrameCounter = 0;
 uint32_t FramesPerSecond = 0;
 std::thread LoopThreadHandle;
-bool ShowFps = false;
 IFramePictures* theFramePictures = nullptr;
 bool PictureRequested = false;
 
@@ -175,7 +175,7 @@ void CWorld::RenderFrame() {
     ++FrameCounter;
     const uint64_t frame = framesDrawn_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (scene)
-        scene->Draw();
+        scene->Draw(charsetImage);
     if (!theRenderDevice)
         return;
     if (ShowFps) {
@@ -212,21 +212,5 @@ void CWorld::TakeRequestedPicture() {
 }
 
 void CWorld::DrawText(IDirectDrawSurface7* surface, int x, int y, const char* text) {
-    if (!surface || !text || !charsetImage || !charsetImage->surface)
-        return;
-    IDirectDrawSurface7* font = charsetImage->surface;
-    DDSURFACEDESC2 desc;
-    if (Failed(font->GetSurfaceDesc(&desc)))
-        return;
-    const int imageHeight = static_cast<int>(desc.dwHeight);
-    for (int i = 0; text[i] != '\0'; ++i) {
-        std::optional<RECT> cell = GlyphCell(FontCharacter(text[i]), imageHeight);
-        const int64_t left = static_cast<int64_t>(x) + int64_t{kGlyphWidth} * i;
-        // Glyphs left of or above the surface would wrap round as unsigned positions.
-        if (!cell || left < 0 || y < 0)
-            continue;
-        // Failures (a lost surface, which the present step restores) are ignored.
-        surface->BltFast(static_cast<DWORD>(left), static_cast<DWORD>(y), font, &*cell,
-                         DDBLTFAST_SRCCOLORKEY);
-    }
+    DrawFontText(charsetImage, surface, x, y, text);
 }

@@ -97,10 +97,9 @@ extern CWorld* theWorld;
 extern std::mutex WorldLock;
 
 // The loop state. StartLoop sets it before the thread starts; after that only the loop thread
-// writes it (ShowFps excepted, which the scene toggles on the loop thread too).
+// writes it.
 extern uint32_t LastTickTime;     // ms up to which ticks have run; 0: not started
 extern uint32_t FpsWindowStart;   // ms at which the frame-rate window began; 0: not started
 extern uint32_t FrameCounter;     // frames drawn in the current window
 extern uint32_t FramesPerSecond;  // frames of the last completed window: the number shown
 extern std::thread LoopThreadHandle;
-extern bool ShowFps;  // draw "FPS: n" at the bottom left

@@ -276,7 +276,7 @@ TEST_F(SceneFrame, ClearsThenDrawsTheOpaqueAndTheAdditivePass) {
     AddSceneObject(witness);
     ShowInfo = false;  // the vessel adds no texts
     fake_.Log().Clear();
-    scene_.Draw();
+    scene_.Draw(world_->charsetImage);
     const std::vector<std::string> lines = fake_.Log().LinesOf({"Clear", "BeginScene", "SetLight"});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Clear(1, TARGET|ZBUFFER, 0x102030, 1, 0)");
@@ -302,7 +302,7 @@ TEST_F(SceneFrame, TextsAndOverlaysAreDrawnWhenTheSceneCannotBegin) {
     scene_.paused = true;
     fake_.Log().FailCall("BeginScene", DDERR_GENERIC, 1, FakeCallLog::kAlways);
     fake_.Log().Clear();
-    scene_.Draw();
+    scene_.Draw(world_->charsetImage);
     EXPECT_EQ(object->draws, 0);
     EXPECT_EQ(fake_.Log().Count("EndScene"), 0);
     const std::vector<worldtest::Glyph> glyphs = BackBufferGlyphs();

@@ -252,13 +252,13 @@ TEST_F(SceneVessel, WithoutItsModelTheVesselFliesAndOnlyTheSpeedBarIsDrawn) {
     ASSERT_NE(vessel, nullptr);
     EXPECT_EQ(vessel->model, nullptr);
     fake_.Device()->ClearDraws();
-    scene_.Draw();  // the first frame comes before the first tick
+    scene_.Draw(nullptr);  // the first frame comes before the first tick
     ASSERT_EQ(fake_.Device()->Draws().size(), 1u);
     EXPECT_EQ(fake_.Device()->Draws()[0].type, D3DPT_TRIANGLESTRIP);
     Keys({DIK_LSHIFT}, true);
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(scene_.Tick());
-        scene_.Draw();
+        scene_.Draw(nullptr);
     }
     EXPECT_GT(vessel->position.z, 600.0f);
     EXPECT_EQ(MainCamera->target.z, vessel->position.z);

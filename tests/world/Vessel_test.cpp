@@ -562,7 +562,7 @@ TEST_P(VesselBadSettings, EveryTickAndFrameCompletesAndTheVesselStaysSomewhere) 
     for (const auto& keys : phases) {
         for (int i = 0; i < 60; ++i) {
             Hold(keys, 1);
-            scene_.Draw();
+            scene_.Draw(nullptr);
             EXPECT_TRUE(std::isfinite(vessel_->speed)) << i;
             ASSERT_TRUE(Finite(MainCamera->eye)) << i;
             ASSERT_TRUE(Finite(MainCamera->target)) << i;
