@@ -15,9 +15,10 @@ CMolecule::CMolecule() {
 CMolecule::~CMolecule() = default;
 
 bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureSource* textures) {
-    if (!ReadPdb(std::move(path))) {
-        return false;
-    }
+    return ReadPdb(std::move(path)) && CompleteLoad(settings, textures);
+}
+
+bool CMolecule::CompleteLoad(const EngineSettings& settings, CTextureSource* textures) {
     try {
         CenterAtoms();
         FindBonds(settings);

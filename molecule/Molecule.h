@@ -36,9 +36,12 @@ public:
     CMolecule(const CMolecule&) = delete;
     CMolecule& operator=(const CMolecule&) = delete;
 
-    // ReadPdb, then centre, bond, mark unbonded atoms, resolve sheet and helix ends, fetch the
-    // water texture from textures (none when textures is null).
+    // ReadPdb, then CompleteLoad.
     bool Load(std::string path, const EngineSettings& settings, CTextureSource* textures);
+    // The rest of a load on what ReadPdb read: centre, bond, mark unbonded atoms, resolve sheet
+    // and helix ends, fetch the water texture from textures (none when textures is null).
+    // False when memory runs out on the way (lastFailure says so); no exception leaves it.
+    bool CompleteLoad(const EngineSettings& settings, CTextureSource* textures);
     // Reads the file into texts, counts and arrays: PDB or mmCIF text, plain or gzip-compressed
     // (told by its bytes, not its name). False when it cannot be opened or read, is not a regular
     // file, or when memory runs out on the way; lastFailure and lastError then say which. Both

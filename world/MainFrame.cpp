@@ -7,6 +7,7 @@
 #include "platform/graphics/PlatformWindow.h"
 #include "render/RenderDevice.h"
 #include "render/ResourceArchive.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 #include "world/World.h"
 
@@ -92,6 +93,10 @@ void CMainFrame::OnClose() {
         delete theArchive;
         theArchive = nullptr;
     }
+    // A run that ended before its scene was built leaves the molecule read for it unused. Only
+    // at the first close: by the frame's deletion the next run may have been prepared already.
+    if (!closed_)
+        FreeMolecules();
     closed_ = true;
 }
 

@@ -1,9 +1,9 @@
 #include "world/MoleculeCache.h"
 
-#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
@@ -19,15 +19,30 @@ struct MoleculeCacheEntry {
 
 std::optional<MoleculeCacheEntry> MoleculeCache[kMoleculeCacheEntries];
 
+// What SeedMolecule handed over, until a GetMolecule of its name takes it.
+std::string SeedName;
+std::unique_ptr<CMolecule> Seed;
+
+std::unique_ptr<CMolecule> TakeSeed(const std::string& name) {
+    if (!Seed || SeedName != name)
+        return nullptr;
+    SeedName.clear();
+    return std::move(Seed);
+}
+
 std::unique_ptr<CMolecule> LoadMolecule(const std::string& name) {
+    std::unique_ptr<CMolecule> molecule = TakeSeed(name);
+    if (molecule)
+        return molecule->CompleteLoad(*theSettings, theRenderDevice) ? std::move(molecule)
+                                                                     : nullptr;
     try {
-        auto molecule = std::make_unique<CMolecule>();
+        molecule = std::make_unique<CMolecule>();
         if (!molecule->Load(name, *theSettings, theRenderDevice))
             return nullptr;
         return molecule;
     } catch (const std::bad_alloc&) {
-        // A file too large for the memory at hand is as unusable as an unreadable one; what
-        // was read so far goes with the molecule.
+        // The molecule's tables: a file too large for the memory at hand is as unusable as an
+        // unreadable one (the read and the load themselves say so by their result).
     } catch (const std::length_error&) {
         // A size beyond what a container can hold is the same lack of memory.
     }
@@ -54,6 +69,13 @@ CMolecule* GetMolecule(const std::string& name) {
     return nullptr;
 }
 
+void SeedMolecule(const std::string& name, std::unique_ptr<CMolecule> read) {
+    SeedName = name;
+    Seed = std::move(read);
+}
+
 void FreeMolecules() {
     for (std::optional<MoleculeCacheEntry>& entry : MoleculeCache) entry.reset();
+    Seed.reset();
+    SeedName.clear();
 }

@@ -78,7 +78,9 @@ void DrawOnBackBuffer(const TextureEntry* font, int x, int y, const char* text) 
 CScene::CScene() {
     for (CSceneObject*& entry : SceneObjects) entry = nullptr;
     FreeModels();
-    FreeMolecules();
+    // The molecule cache is left as it is: the run's molecule, read while the run was being
+    // prepared, waits there for Build. The last scene's teardown and the main frame's close
+    // have emptied it otherwise.
     ClearHudTexts();
     MainCamera = nullptr;
     HudCamera = nullptr;

@@ -42,12 +42,14 @@ CPdbInfoDlg::CPdbInfoDlg(QWidget* parent) : QDialog(parent) {
 bool CPdbInfoDlg::OnInitDialog() {
     // The file is read whole before the dialog shows; bonds and the rest of a run's load are
     // not needed for the summary.
-    CMolecule molecule;
-    failure_ = PdbFileName.empty()
-                   ? std::string("No molecule file chosen\nChoose one with Load first.")
-                   : ReadMoleculeFile(PdbFileName, molecule);
-    if (failure_.empty()) {
-        for (const auto& [header, text] : InfoRows(molecule)) {
+    if (PdbFileName.empty()) {
+        failure_ = "No molecule file chosen\nChoose one with Load first.";
+        return true;
+    }
+    const MoleculeFileRead read = ReadMoleculeFile(PdbFileName);
+    failure_ = MoleculeFileMessage(PdbFileName, read);
+    if (read.molecule) {
+        for (const auto& [header, text] : InfoRows(*read.molecule)) {
             auto* item = new QTreeWidgetItem(list_);
             item->setText(0, QString::fromStdString(header));
             item->setText(1, QString::fromLocal8Bit(text.c_str()));

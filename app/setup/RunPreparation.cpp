@@ -1,11 +1,14 @@
 #include "app/setup/RunPreparation.h"
 
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "molecule/Molecule.h"
 #include "molecule/unpacking/RegularFile.h"
 #include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 
 namespace {
@@ -40,42 +43,75 @@ std::string MoleculeFileProblem(const std::string& file) {
     return opened.Open(file, error) ? std::string() : opened.Reason();
 }
 
-std::string ReadMoleculeFile(const std::string& file, CMolecule& molecule) {
-    const std::string problem = MoleculeFileProblem(file);
-    if (!problem.empty())
-        return "Couldn't open " + file + "\n" + problem;
+MoleculeFileRead::MoleculeFileRead() = default;
+MoleculeFileRead::MoleculeFileRead(MoleculeFileRead&&) noexcept = default;
+MoleculeFileRead& MoleculeFileRead::operator=(MoleculeFileRead&&) noexcept = default;
+MoleculeFileRead::~MoleculeFileRead() = default;
+
+MoleculeFileRead ReadMoleculeFile(const std::string& file) {
+    using Problem = MoleculeFileRead::Problem;
+    MoleculeFileRead read;
     try {
-        if (!molecule.ReadPdb(file)) {
-            if (molecule.lastFailure == CMolecule::Failure::kOutOfMemory)
-                return "Not enough memory to read " + file;
-            return "Couldn't read " + file + "\n" + molecule.lastError;
+        auto molecule = std::make_unique<CMolecule>();
+        if (!molecule->ReadPdb(file)) {
+            if (molecule->lastFailure == CMolecule::Failure::kOutOfMemory) {
+                read.problem = Problem::kOutOfMemory;
+                return read;
+            }
+            read.readerError = molecule->lastError;
+            // Asked only now, so that a file that reads is opened by the reader alone; a file
+            // the reader could not open is one that cannot be opened at all.
+            read.openReason = MoleculeFileProblem(file);
+            read.problem = read.openReason.empty() ? Problem::kCannotRead : Problem::kCannotOpen;
+            return read;
         }
+        // Empty, binary or another format: a run would fly through an empty scene.
+        if (!HasAtoms(*molecule)) {
+            read.problem = Problem::kNoAtoms;
+            return read;
+        }
+        read.molecule = std::move(molecule);
+        return read;
     } catch (const std::bad_alloc&) {
-        return "Not enough memory to read " + file;
+        // The molecule's tables, or the words of its failure; the reader itself gives back
+        // what it read and says so by its result.
+    } catch (const std::length_error&) {
+        // A size beyond what a container can hold is the same lack of memory.
     }
-    // Empty, binary or another format: a run would fly through an empty scene.
-    if (!HasAtoms(molecule))
-        return file + " holds no atoms\nNo ATOM or HETATM record was found in it.";
+    MoleculeFileRead failed;
+    failed.problem = Problem::kOutOfMemory;
+    return failed;
+}
+
+std::string MoleculeFileMessage(const std::string& file, const MoleculeFileRead& read) {
+    switch (read.problem) {
+        case MoleculeFileRead::Problem::kNone:
+            break;
+        case MoleculeFileRead::Problem::kCannotOpen:
+            return "Couldn't open " + file + "\n" + read.openReason;
+        case MoleculeFileRead::Problem::kCannotRead:
+            return "Couldn't read " + file + "\n" + read.readerError;
+        case MoleculeFileRead::Problem::kOutOfMemory:
+            return "Not enough memory to read " + file;
+        case MoleculeFileRead::Problem::kNoAtoms:
+            return file + " holds no atoms\nNo ATOM or HETATM record was found in it.";
+    }
     return {};
 }
 
 RunPreparation PrepareRun(const RunChoice& choice) {
     if (choice.file.empty())
         return Refused("File Error", "No molecule file chosen\nChoose one with Load first.");
-    try {
-        // Read as the run will read it, so that what the run would not show stops it here.
-        CMolecule molecule;
-        const std::string problem = ReadMoleculeFile(choice.file, molecule);
-        if (!problem.empty())
-            return Refused("File Error", problem);
-    } catch (const std::bad_alloc&) {
-        // The molecule's tables.
-        return Refused("File Error", "Not enough memory to read " + choice.file);
-    }
+    // Read as the run will read it, so that what the run would not show stops it here.
+    MoleculeFileRead read = ReadMoleculeFile(choice.file);
+    if (!read.molecule)
+        return Refused("File Error", MoleculeFileMessage(choice.file, read));
     // Without a display mode there is no device to run on (no driver, no device, or no mode it
     // renders).
     if (choice.depth == 0)
         return Refused("ERROR", "No display resolution to start in");
     SetRunParameters(choice);
+    // The run's scene takes this molecule instead of reading the file a second time.
+    SeedMolecule(choice.file, std::move(read.molecule));
     return RunPreparation{true, {}, {}};
 }

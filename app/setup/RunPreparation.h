@@ -4,6 +4,7 @@
 // box, a line on standard error).
 #pragma once
 
+#include <memory>
 #include <string>
 
 // The run asked for.
@@ -32,12 +33,36 @@ std::string MoleculeFileProblem(const std::string& file);
 
 class CMolecule;
 
-// Reads file into molecule as a run does (ReadPdb), after the check above. Returns what to say
-// when the file cannot be used, the reason on a second line ("PATH holds no atoms" when it reads
-// but has no atom record); empty when the molecule has atoms.
-std::string ReadMoleculeFile(const std::string& file, CMolecule& molecule);
+// A molecule file read as a run reads it (ReadPdb), or what stood in the way.
+struct MoleculeFileRead {
+    enum class Problem { kNone, kCannotOpen, kCannotRead, kOutOfMemory, kNoAtoms };
+    Problem problem = Problem::kNone;
+    // The molecule with its atoms; null whenever there is a problem.
+    std::unique_ptr<CMolecule> molecule;
+    // When the read failed: the reader's words (naming the path), and for a file that cannot
+    // be opened the system's bare reason as MoleculeFileProblem gives it.
+    std::string readerError;
+    std::string openReason;
+
+    MoleculeFileRead();
+    MoleculeFileRead(MoleculeFileRead&&) noexcept;
+    MoleculeFileRead& operator=(MoleculeFileRead&&) noexcept;
+    ~MoleculeFileRead();
+};
+
+// Reads file once, the one read every user of a molecule file goes through (a run, the Info
+// dialog, the command line's summary). Never throws: running out of memory anywhere on the way,
+// the molecule's tables included, is the kOutOfMemory problem. The working directory is the run
+// directory (the reader's tables).
+MoleculeFileRead ReadMoleculeFile(const std::string& file);
+
+// What to say when the read of file did not give a molecule, the reason on a second line
+// ("PATH holds no atoms" when it reads but has no atom record); empty when it did.
+std::string MoleculeFileMessage(const std::string& file, const MoleculeFileRead& read);
 
 // Checks the file (it must name a regular file that opens, in which the molecule reader finds
-// atoms) and the display mode, then writes the run parameters. When it is not ready, nothing
-// has been written. The working directory is the run directory (the reader's tables).
+// atoms) and the display mode, then writes the run parameters and hands the molecule it read to
+// the molecule cache, so that the run does not read the file again. When it is not ready,
+// nothing has been written or handed over. The working directory is the run directory (the
+// reader's tables).
 RunPreparation PrepareRun(const RunChoice& choice);

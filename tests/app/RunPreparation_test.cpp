@@ -6,10 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
+#include "config/EngineSettings.h"
+#include "molecule/Molecule.h"
 #include "render/DisplayEnumerator.h"
 #include "tests/support/TempDir.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 
 namespace {
@@ -39,6 +43,15 @@ void MarkRunParameters() {
 class RunPreparationTest : public testing::Test {
 protected:
     void SetUp() override { MarkRunParameters(); }
+    // The molecule cache as a run's scene asks it, with the settings a run loads with.
+    CMolecule* RunsMolecule(const std::string& file) {
+        EngineSettings settings(dir_.File("Engine.ini"));
+        theSettings = &settings;
+        CMolecule* molecule = GetMolecule(file);
+        theSettings = nullptr;
+        return molecule;
+    }
+    void TearDown() override { FreeMolecules(); }
     TempDir dir_;
 };
 
@@ -111,13 +124,34 @@ TEST_F(RunPreparationTest, AnUnreadableFileGivesTheSystemsReason) {
 }
 
 TEST_F(RunPreparationTest, WithoutADisplayModeNothingIsWritten) {
-    RunChoice choice = Choice(dir_.Write("one.pdb", kAtom));
+    const std::string file = dir_.Write("one.pdb", kAtom);
+    RunChoice choice = Choice(file);
     choice.width = choice.height = choice.depth = 0;
     const RunPreparation prepared = PrepareRun(choice);
     EXPECT_FALSE(prepared.ready);
     EXPECT_EQ(prepared.caption, "ERROR");
     EXPECT_EQ(prepared.text, "No display resolution to start in");
     EXPECT_EQ(PdbFileName, "untouched");
+    // Nor is the molecule it read handed to a run: without the file there is none.
+    std::filesystem::remove(file);
+    EXPECT_EQ(RunsMolecule(file), nullptr);
+}
+
+// The run reads its file once: its scene gets the molecule the preparation read, loaded from
+// what was read, so a file gone meanwhile still flies as it was.
+TEST_F(RunPreparationTest, TheRunTakesTheMoleculeThePreparationRead) {
+    const std::string file = dir_.Write(
+        "two.pdb", kAtom + "ATOM      2  CB  ALA A   1       2.500   2.000   3.000  1.00  0.00\n");
+    ASSERT_TRUE(PrepareRun(Choice(file)).ready);
+    std::filesystem::remove(file);
+    CMolecule* molecule = RunsMolecule(file);
+    ASSERT_NE(molecule, nullptr);
+    EXPECT_EQ(molecule->slotCount, 3);
+    // Loaded, not only read: centred on its bounding box.
+    EXPECT_NEAR(molecule->atoms[1].position.x, -0.75f, 1e-5f);
+    EXPECT_NEAR(molecule->atoms[2].position.x, 0.75f, 1e-5f);
+    // Taken once: the cache keeps it for the rest of the run.
+    EXPECT_EQ(RunsMolecule(file), molecule);
 }
 
 }  // namespace

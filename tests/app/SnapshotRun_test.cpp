@@ -9,10 +9,12 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
+#include "tests/support/FileOpens.h"
 #include "tests/support/Gzip.h"
 
 namespace {
@@ -121,6 +123,34 @@ TEST_F(SnapshotRun, AnMmcifFileShowsWhatItsPdbTwinShows) {
     EXPECT_LT(differing, 100);
     EXPECT_GT(DrawnPixels(cif, Box{200, 150, 600, 450}), 1000);  // the molecule is there
     EXPECT_GT(BrightPixels(cif, Box{0, kCompoundTop, 256, kCompoundTop + 9}), 50);
+}
+
+// A run reads its molecule file once: the snapshot opens it as often as the summary, which does
+// nothing but read it, and opens the element and residue tables once each.
+TEST_F(SnapshotRun, ReadsItsMoleculeAndItsTablesOnce) {
+    const std::string exe = ProgramWith("");
+    const std::string run = std::filesystem::path(exe).parent_path().string();
+    const std::vector<std::string> tables = {run + "/Atoms.ini", run + "/AminoAcids.ini"};
+    for (const std::string& source :
+         {kSample, std::string(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif")}) {
+        SCOPED_TRACE(source);
+        const std::string file = Out(std::filesystem::path(source).filename().string());
+        std::filesystem::copy_file(source, file);
+        std::vector<std::string> watched = tables;
+        watched.push_back(file);
+
+        FileOpens summary(watched);
+        ASSERT_TRUE(summary.Watching(watched.size()));
+        ProgramRun info(exe, {"--info", file}, Dir());
+        ASSERT_EQ(info.Wait(60s), 0) << info.Err();
+        const int oneRead = summary.Count(file);
+        EXPECT_GE(oneRead, 1);
+
+        FileOpens snapshot(watched);
+        ASSERT_EQ(Snapshot({file}, nullptr, "shot.png", exe), 0) << err_;
+        EXPECT_EQ(snapshot.Count(file), oneRead);
+        for (const std::string& table : tables) EXPECT_EQ(snapshot.Count(table), 1) << table;
+    }
 }
 
 // The picture replaces a regular file or makes a new one; a folder, a pipe or a link to a pipe

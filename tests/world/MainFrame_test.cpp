@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "config/EngineSettings.h"
 #include "devices/InputDevices.h"
 #include "devices/SoundDevice.h"
+#include "molecule/Molecule.h"
 #include "platform/fake/FakeGraphicsSystem.h"
 #include "platform/fake/FakeInputSystem.h"
 #include "platform/fake/FakeSoundSystem.h"
@@ -21,6 +23,7 @@
 #include "render/RenderDevice.h"
 #include "render/ResourceArchive.h"
 #include "tests/render/ResourceFixtures.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 #include "world/World.h"
 
@@ -138,6 +141,29 @@ TEST_F(MainFrameTest, StartsEveryDeviceAndTheWorld) {
     EXPECT_NE(theWorld->scene, nullptr);
     EXPECT_TRUE(LoopThreadHandle.joinable());
     EXPECT_NE(theSoundDevice->primaryBuffer, nullptr);
+}
+
+// A run that ends before its scene is built leaves the molecule read for it unused: its close
+// deletes it. The frame's deletion, which may come after the next run was prepared, does not.
+TEST_F(MainFrameTest, TheCloseOfARunThatNeverBuiltItsSceneDropsItsMoleculeOnce) {
+    const auto readAndRemove = [this](const std::string& name) {
+        const std::string path = dir_.Write(
+            name, "ATOM      1  CA  ALA A   1       1.000   2.000   3.000  1.00  0.00\n");
+        auto molecule = std::make_unique<CMolecule>();
+        EXPECT_TRUE(molecule->ReadPdb(path));
+        std::filesystem::remove(path);
+        SeedMolecule(path, std::move(molecule));
+        return path;
+    };
+    const std::string first = readAndRemove("first.pdb");
+    EXPECT_FALSE(StartUp());  // no archive
+    Frame().OnClose();
+    EXPECT_EQ(GetMolecule(first), nullptr);
+    FreeMolecules();
+    const std::string next = readAndRemove("next.pdb");
+    frame_.reset();
+    EXPECT_NE(GetMolecule(next), nullptr);
+    FreeMolecules();
 }
 
 TEST_F(MainFrameTest, TheMouseIsSharedInAWindowAndExclusiveInFullScreen) {

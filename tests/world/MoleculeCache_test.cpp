@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "molecule/Molecule.h"
@@ -46,6 +48,14 @@ protected:
         return path;
     }
     std::string Missing(const std::string& name) { return (dir_.Path() / name).string(); }
+    // A molecule read as the run's preparation reads it, and the file gone afterwards: whatever
+    // the cache gives for the name from then on did not come from the file.
+    std::unique_ptr<CMolecule> ReadAndRemove(const std::string& path) {
+        auto molecule = std::make_unique<CMolecule>();
+        EXPECT_TRUE(molecule->ReadPdb(path));
+        std::filesystem::remove(path);
+        return molecule;
+    }
 };
 
 TEST_F(MoleculeCacheTest, LoadsAFileOnceAndHandsOutTheSameMolecule) {
@@ -117,6 +127,49 @@ TEST_F(MoleculeCacheTest, TheScenesBuildAsksForTheRunsFileAndItsTeardownFreesIt)
     ASSERT_NE(object, nullptr);
     ASSERT_NE(object->molecule, nullptr);
     EXPECT_EQ(object->molecule->slotCount, 3);
+    scene.Teardown();
+    PdbFileName.clear();
+}
+
+TEST_F(MoleculeCacheTest, AHandedOverMoleculeIsLoadedWithoutReadingTheFileAgain) {
+    const std::string path = WritePdb("seeded.pdb", 10.0f);
+    std::unique_ptr<CMolecule> read = ReadAndRemove(path);
+    const CMolecule* const handed = read.get();
+    SeedMolecule(path, std::move(read));
+    EXPECT_EQ(GetMolecule(Missing("other.pdb")), nullptr);  // another name does not take it
+    CMolecule* molecule = GetMolecule(path);
+    ASSERT_EQ(molecule, handed);
+    // Loaded as a read file is: centred on the bounding box and bonded.
+    EXPECT_NEAR(molecule->atoms[1].position.x, -0.6f, 1e-5f);
+    EXPECT_EQ(molecule->atoms[1].bonds[0], 2);
+    EXPECT_EQ(GetMolecule(path), molecule);
+}
+
+TEST_F(MoleculeCacheTest, AHandedOverMoleculeNobodyTookGoesWithTheNextOrWithTheCache) {
+    const std::string first = WritePdb("first.pdb");
+    const std::string second = WritePdb("second.pdb");
+    SeedMolecule(first, ReadAndRemove(first));
+    SeedMolecule(second, ReadAndRemove(second));
+    EXPECT_EQ(GetMolecule(first), nullptr);
+    EXPECT_NE(GetMolecule(second), nullptr);
+    FreeMolecules();
+    const std::string third = WritePdb("third.pdb");
+    SeedMolecule(third, ReadAndRemove(third));
+    FreeMolecules();
+    EXPECT_EQ(GetMolecule(third), nullptr);
+}
+
+// The scene of the run the molecule was read for takes it: making the scene leaves it waiting.
+TEST_F(MoleculeCacheTest, TheScenesBuildTakesTheMoleculeReadForTheRun) {
+    PdbFileName = WritePdb("run.pdb");
+    std::unique_ptr<CMolecule> read = ReadAndRemove(PdbFileName);
+    const CMolecule* const handed = read.get();
+    SeedMolecule(PdbFileName, std::move(read));
+    CScene scene;
+    scene.Build();
+    auto* object = dynamic_cast<CMoleculeObject*>(SceneObjects[MoleculeObjectIndex]);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->molecule, handed);
     scene.Teardown();
     PdbFileName.clear();
 }
