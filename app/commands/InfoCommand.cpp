@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <ostream>
 
+#include "app/setup/RunPreparation.h"
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 
@@ -79,26 +81,41 @@ void PrintLoadRows(const CMolecule& m, std::ostream& out) {
 }
 
 int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
+    using Problem = MoleculeFileRead::Problem;
     const auto noMemory = [&] {
         err << "tessaline: not enough memory to read " << file << '\n';
         return kExitFailed;
     };
     try {
-        CMolecule molecule;
-        bool read = false;
+        // The settings the program itself loads with, from the run directory.
+        std::optional<EngineSettings> settings;
         if (load) {
-            // The settings the program itself loads with, from the run directory.
-            const EngineSettings settings("Engine.ini");
-            read = molecule.Load(file, settings, nullptr);
-        } else {
-            read = molecule.ReadPdb(file);
+            settings.emplace("Engine.ini");
         }
-        if (!read && molecule.lastFailure == CMolecule::Failure::kOutOfMemory) {
+        const MoleculeFileRead read = ReadMoleculeFile(file);
+        switch (read.problem) {
+            case Problem::kNone:
+                break;
+            case Problem::kOutOfMemory:
+                return noMemory();
+            case Problem::kCannotOpen:
+            case Problem::kCannotRead:
+                err << "tessaline: cannot read " << file << ": " << read.readerError << '\n';
+                return kExitFailed;
+            case Problem::kNoAtoms: {
+                // Refused as Info and Start refuse it, in the form of the other lines here.
+                std::string text = MoleculeFileMessage(file, read);
+                const size_t reason = text.find('\n');
+                if (reason != std::string::npos) {
+                    text.replace(reason, 1, ": ");
+                }
+                err << "tessaline: " << text << '\n';
+                return kExitFailed;
+            }
+        }
+        CMolecule& molecule = *read.molecule;
+        if (load && !molecule.CompleteLoad(*settings, nullptr)) {
             return noMemory();
-        }
-        if (!read) {
-            err << "tessaline: cannot read " << file << ": " << molecule.lastError << '\n';
-            return kExitFailed;
         }
         PrintInfoRows(molecule, out);
         if (load) {
@@ -106,7 +123,7 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
         }
         return kExitOk;
     } catch (const std::bad_alloc&) {
-        // The tables, the settings or the rows themselves.
+        // The settings or the rows themselves; the read answers for its own memory.
         return noMemory();
     }
 }

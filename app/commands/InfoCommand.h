@@ -21,6 +21,8 @@ void PrintInfoRows(const CMolecule& molecule, std::ostream& out);
 // The two rows a full load adds: the bond entries the bond layer draws, and the unbonded atoms.
 void PrintLoadRows(const CMolecule& molecule, std::ostream& out);
 
-// Reads file (ReadPdb, or the full Load when load is set) and prints the rows. file must already
-// be absolute and the working directory the run directory (the tables are read from there).
+// Reads file as a run does (ReadMoleculeFile, and the rest of a run's load when load is set) and
+// prints the rows; a file a run would refuse, one without atoms included, is refused with a
+// line on err. file must already be absolute and the working directory the run directory (the
+// tables are read from there).
 int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err);

@@ -290,6 +290,40 @@ TEST(InfoCommand, CutShortPackedFileSaysSo) {
                          ": the compressed data ends early: the file is cut short\n");
 }
 
+// Files a run would refuse for want of atoms: --info refuses them the same way instead of
+// printing a table of an empty molecule.
+TEST(InfoCommand, AFileWithoutAtomsIsRefusedAsAStartRefusesIt) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"page.cif.gz",
+         "<!DOCTYPE html>\n<html><head><title>Sign in</title></head>\n"
+         "<body><form action=\"/login\">ATOM HETATM</form></body></html>\n"},
+        {"alignment.aln",
+         "CLUSTAL W (1.83) multiple sequence alignment\n\n"
+         "1TII_A      MKKIACLFALLLSGSAFA\n1TII_D      MKKIACLFALLLSGSVYA\n"
+         "            ***************. *\n"},
+        {"HEM.cif",
+         "data_HEM\n_chem_comp.id HEM\n_chem_comp.name \"PROTOPORPHYRIN IX CONTAINING FE\"\n"
+         "loop_\n_chem_comp_atom.comp_id\n_chem_comp_atom.atom_id\n"
+         "_chem_comp_atom.type_symbol\n_chem_comp_atom.model_Cartn_x\n"
+         "HEM FE FE 2.748\nHEM CHA C 2.748\nHEM C1A C 2.199\n"},
+        {"notes.pdb", "HEADER    NOTES\nREMARK   1 NO COORDINATES HERE\nEND\n"},
+    };
+    for (const auto& c : cases) {
+        TempFile file(c.text, c.name);
+        for (const std::string args : {"--info ", "--info --load "}) {
+            SCOPED_TRACE(args + c.name);
+            const ProcessResult r = Tessaline(args + file.path(), file.dir());
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(r.out.empty()) << r.out;
+            EXPECT_EQ(r.err, "tessaline: " + file.path() +
+                                 " holds no atoms: No ATOM or HETATM record was found in it.\n");
+        }
+    }
+}
+
 TEST(InfoCommand, WhatIsNotARegularFileFailsAtOnce) {
     // Before, /dev/zero was read for ever and a FIFO blocked in open: the timeout ends those.
     TempFile work("");
