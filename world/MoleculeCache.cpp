@@ -31,18 +31,18 @@ std::unique_ptr<CMolecule> TakeSeed(const std::string& name) {
 }
 
 std::unique_ptr<CMolecule> LoadMolecule(const std::string& name) {
-    std::unique_ptr<CMolecule> molecule = TakeSeed(name);
-    if (molecule)
-        return molecule->CompleteLoad(*theSettings, theRenderDevice) ? std::move(molecule)
-                                                                     : nullptr;
     try {
-        molecule = std::make_unique<CMolecule>();
+        // Read for this run already: only the rest of the load is left to do.
+        if (std::unique_ptr<CMolecule> read = TakeSeed(name))
+            return read->CompleteLoad(*theSettings, theRenderDevice) ? std::move(read) : nullptr;
+        auto molecule = std::make_unique<CMolecule>();
         if (!molecule->Load(name, *theSettings, theRenderDevice))
             return nullptr;
         return molecule;
     } catch (const std::bad_alloc&) {
-        // The molecule's tables: a file too large for the memory at hand is as unusable as an
-        // unreadable one (the read and the load themselves say so by their result).
+        // The molecule's tables or its water texture: a file too large for the memory at hand
+        // is as unusable as an unreadable one (the read and the load themselves say so by their
+        // result).
     } catch (const std::length_error&) {
         // A size beyond what a container can hold is the same lack of memory.
     }

@@ -18,8 +18,8 @@ public:
         for (const std::string& path : paths) {
             // The closes are watched too, so that two opens one after the other are never
             // merged into one event (inotify folds an event into an identical one before it).
-            const int watch = fd_ >= 0 ? inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE)
-                                       : -1;
+            const int watch =
+                fd_ >= 0 ? inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_CLOSE) : -1;
             if (watch >= 0)
                 paths_[watch] = path;
         }
