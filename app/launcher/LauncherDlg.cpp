@@ -25,6 +25,7 @@
 #include "app/launcher/ConfigDlg.h"
 #include "app/launcher/DialogUnits.h"
 #include "app/launcher/FetchProgressDlg.h"
+#include "app/launcher/FileDialogColumns.h"
 #include "app/launcher/MailStatic.h"
 #include "app/launcher/OpenDocument.h"
 #include "app/launcher/PdbInfoDlg.h"
@@ -345,10 +346,12 @@ void CLauncherDlg::OnLoad() {
     // it shows: it accepts any name, and the chosen file is looked up by its bytes here.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Plain or packed by gzip, xz or bzip2: the reader unpacks all three.
     dialog.setNameFilters(
-        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz "
-         "*.cif.gz *.mmcif.gz)",
+        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz *.cif.gz *.mmcif.gz "
+         "*.pdb.xz *.ent.xz *.cif.xz *.mmcif.xz *.pdb.bz2 *.ent.bz2 *.cif.bz2 *.mmcif.bz2)",
          "All Files (*)"});
+    FitFileDialogColumns(dialog);
     // A wildcard name only chooses the folder to start in.
     const QFileInfo start(initial);
     dialog.setDirectory(start.absolutePath());
