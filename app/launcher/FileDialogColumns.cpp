@@ -25,7 +25,8 @@ void Fit(QFileDialog& dialog, QTreeView& view) {
     if (missing <= 0)
         return;
     int width = dialog.width() + missing;
-    if (const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen())
+    if (const QScreen* screen =
+            dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen())
         width = std::min(width, screen->availableGeometry().width());
     dialog.resize(width, dialog.height());
 }

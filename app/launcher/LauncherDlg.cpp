@@ -141,7 +141,6 @@ void CLauncherDlg::BuildControls() {
     fileField_->setEditable(true);
     fileField_->setInsertPolicy(QComboBox::NoInsert);
     fileField_->setMaxVisibleItems(kRecentFileCount);
-    // Long paths are shown from their start, the file's name at the end of the drop-down.
     fileField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // The text field's own place and height, beside the Load and Info buttons, rather than a
     // drop-down list's template height.
@@ -228,8 +227,14 @@ void CLauncherDlg::SetFilePath(const std::string& bytes) {
     // Quiet, so the shown text does not stand in for bytes it cannot carry.
     const QSignalBlocker quiet(fileField_);
     fileName = bytes;
+    ShowFieldText();
+}
+
+void CLauncherDlg::ShowFieldText() {
     fileField_->setEditText(ShownName(fileName));
-    fileField_->lineEdit()->setCursorPosition(0);
+    // A long path shows its end, the file's name, as file choosers do; its folders are what
+    // scrolls away.
+    fileField_->lineEdit()->end(false);
 }
 
 void CLauncherDlg::FillRecentFiles() {
@@ -238,8 +243,7 @@ void CLauncherDlg::FillRecentFiles() {
     fileField_->clear();
     for (const std::string& file : recentFiles_) fileField_->addItem(ShownName(file));
     fileField_->setCurrentIndex(-1);
-    fileField_->setEditText(ShownName(fileName));
-    fileField_->lineEdit()->setCursorPosition(0);
+    ShowFieldText();
 }
 
 void CLauncherDlg::RememberFile(const std::string& file) {

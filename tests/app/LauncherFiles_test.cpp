@@ -257,6 +257,31 @@ TEST_F(LauncherFiles, TheFileDialogShowsItsColumnsWhole) {
     EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
 }
 
+// The field is narrower than a deep path: the part that shows is the path's end, the file's
+// name, however the file came into the field (typed in code, started before, dropped).
+TEST_F(LauncherFiles, TheFieldShowsTheEndOfALongPath) {
+    const QString file = Molecule(
+        "a/rather/deep/folder/of/structures/kept/for/the/project/in/a/home/1tii-refined.pdb");
+    Open();
+    // Where the field's left and right edges fall in its text, as it is drawn.
+    auto shown = [this] {
+        QLineEdit* edit = Field()->lineEdit();
+        launcher_->grab();
+        const int middle = edit->height() / 2;
+        return std::make_pair(edit->cursorPositionAt(QPoint(2, middle)),
+                              edit->cursorPositionAt(QPoint(edit->width() - 2, middle)));
+    };
+    const int length = static_cast<int>(file.size());
+    launcher_->SetFileName(file);
+    auto [left, right] = shown();
+    EXPECT_GT(left, 0) << "the path is too short to show its end only";
+    EXPECT_GE(right, length - 1) << "shows up to " << file.left(right).toStdString();
+    StartWith(file);  // and so into the recent files, which fill the field at the next start
+    Open();
+    std::tie(left, right) = shown();
+    EXPECT_GE(right, length - 1) << "shows up to " << file.left(right).toStdString();
+}
+
 // A drag from a file manager: the file's address in the dragged data, then the drop.
 bool Drop(QWidget* target, QMimeData* data) {
     const QPoint at = target->rect().center();
