@@ -390,7 +390,7 @@ void CLauncherDlg::OnInfo() {
 }
 
 void CLauncherDlg::OnHelp() {
-    OpenDocument(kHelpPage, desktop_);
+    OpenHelpPage(this, desktop_);
 }
 
 void CLauncherDlg::OnConfig() {
