@@ -2,7 +2,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <new>
 
 #include "app/pictures/PictureKey.h"
 #include "app/pictures/PicturesFolder.h"
@@ -10,7 +9,6 @@
 #include "app/setup/RunPreparation.h"
 #include "app/view/MessageBox.h"
 #include "app/view/ViewSurface.h"
-#include "molecule/Molecule.h"
 #include "world/MainFrame.h"
 #include "world/RunParameters.h"
 
@@ -19,12 +17,7 @@ namespace {
 // Why the file cannot be flown, as Start would say it; empty when it can. It is read as a run
 // reads it, into a molecule of its own: the running run's is left alone.
 std::string DroppedFileProblem(const std::string& file) {
-    try {
-        CMolecule molecule;
-        return ReadMoleculeFile(file, molecule);
-    } catch (const std::bad_alloc&) {
-        return "Not enough memory to read " + file;
-    }
+    return MoleculeFileMessage(file, ReadMoleculeFile(file));
 }
 
 }  // namespace
