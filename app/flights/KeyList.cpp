@@ -100,7 +100,7 @@ void KeyListReader::SkipBlanks() {
     }
 }
 
-bool KeyListReader::Fail(const std::string& what, int line, int column) {
+bool KeyListReader::Fail(const std::string& what, int64_t line, int64_t column) {
     error_ = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
     ended_ = true;
     return false;
@@ -118,7 +118,7 @@ bool KeyListReader::ReadWord(std::string* word) {
 }
 
 bool KeyListReader::ReadNumber(int64_t min, int64_t max, int64_t* value, const char* what) {
-    const int line = line_, column = column_;
+    const int64_t line = line_, column = column_;
     bool negative = false;
     if (Peek() == '-' && min < 0) {
         Get();
@@ -178,7 +178,7 @@ bool KeyListReader::Next(KeyListItem* item) {
     bool wait = false;
     for (bool firstPart = true;; firstPart = false) {
         SkipBlanks();
-        const int line = line_, column = column_;
+        const int64_t line = line_, column = column_;
         std::string word;
         if (!ReadWord(&word)) {
             if (firstPart && (Peek() == ',' || Peek() == ':'))

@@ -71,15 +71,16 @@ private:
     void SkipBlanks();
     // Past the next line break, or to the end.
     void SkipRestOfLine();
-    bool Fail(const std::string& what, int line, int column);
+    bool Fail(const std::string& what, int64_t line, int64_t column);
     bool ReadWord(std::string* word);
     bool ReadNumber(int64_t min, int64_t max, int64_t* value, const char* what);
     bool ReadJoystick(KeyListItem* item);
 
     std::istream& in_;
     KeyLookup lookup_;
-    int line_ = 1;
-    int column_ = 1;
+    // 64 bits: a line of blanks may be longer than an int counts.
+    int64_t line_ = 1;
+    int64_t column_ = 1;
     bool atLineStart_ = true;
     bool started_ = false;
     bool ended_ = false;
