@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -26,6 +25,7 @@
 #include "app/flights/FlightRecorder.h"
 #include "app/flights/KeyList.h"
 #include "app/flights/KeyListSource.h"
+#include "app/flights/RunFlightHeader.h"
 #include "app/pictures/SnapshotFile.h"
 #include "app/pictures/SnapshotSequence.h"
 #include "app/profile/AppProfile.h"
@@ -98,12 +98,22 @@ std::optional<int> CheckKeys(KeyListSource& source) {
 
 // What a flight's header says about the run it was recorded in, for this run.
 FlightHeader ThisRunsHeader(const CommandLine& command) {
-    FlightHeader header;
-    header.file = std::filesystem::path(command.file).filename().string();
-    header.width = command.width;
-    header.height = command.height;
-    header.settings = SettingsChecksum(theSettings ? theSettings->path : "Engine.ini");
-    return header;
+    return RunFlightHeader(command.file, command.width, command.height);
+}
+
+// A replay draws at the size its flight was flown at, unless --size says otherwise (then the
+// warning says the sizes differ).
+CommandLine WithTheFlightsSize(const CommandLine& command, const KeyListSource& keys) {
+    CommandLine run = command;
+    const std::optional<FlightHeader>& header = keys.Header();
+    if (command.sizeGiven || !header)
+        return run;
+    if (header->width < 1 || header->width > CommandLine::kMaxSide || header->height < 1 ||
+        header->height > CommandLine::kMaxSide)
+        return run;
+    run.width = header->width;
+    run.height = header->height;
+    return run;
 }
 
 // A flight recorded elsewhere still plays, but may not look the same: say why.
@@ -203,11 +213,12 @@ int RunScripted(const CommandLine& command, int argc, char** argv, ITickClock& c
     KeyListSource keys(command.keys, command.keysFile, DikFromName);
     if (const std::optional<int> bad = CheckKeys(keys))
         return *bad;
+    const CommandLine run = WithTheFlightsSize(command, keys);
     QApplication app(argc, argv);
     CommandLinePlatform platform;
-    if (!PrepareCommandRun(command, true, false))
+    if (!PrepareCommandRun(run, true, false))
         return kExitFailed;
-    WarnOfDifferences(command, keys);
+    WarnOfDifferences(run, keys);
     RunSession session(platform.run, clock, options, [] {});
     if (!session.StartUp()) {
         session.Close();

@@ -2,9 +2,14 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 
 namespace {
+
+constexpr std::string_view kStart = " Tessaline flight of \"";
+constexpr std::string_view kWindow = "\", window ";
+constexpr std::string_view kSettings = ", settings ";
+constexpr size_t kHexDigits = 8;
+constexpr size_t kMaxSideDigits = 5;
 
 std::string Hex(uint32_t value) {
     char text[16];
@@ -16,24 +21,115 @@ std::string Size(int width, int height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-}  // namespace
-
-std::string FormatFlightHeader(const FlightHeader& header) {
-    return "# Tessaline flight of \"" + header.file + "\", window " +
-           Size(header.width, header.height) + ", settings " + Hex(header.settings);
+int HexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
-std::optional<FlightHeader> ParseFlightHeader(const std::string& comment) {
-    static const std::regex kLine(
-        R"re(^ Tessaline flight of "(.*)", window ([0-9]{1,5})x([0-9]{1,5}), settings ([0-9a-f]{8})\r?$)re");
-    std::smatch m;
-    if (!std::regex_match(comment, m, kLine))
+// 1 to 5 decimal digits, the whole of text.
+bool ReadSide(std::string_view text, int* value) {
+    if (text.empty() || text.size() > kMaxSideDigits)
+        return false;
+    int v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    *value = v;
+    return true;
+}
+
+std::string UnescapedName(std::string_view text) {
+    std::string name;
+    name.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            const char next = text[i + 1];
+            if (next == '\\' || next == '"') {
+                name += next;
+                ++i;
+                continue;
+            }
+            if (next == 'x' && i + 3 < text.size() && HexValue(text[i + 2]) >= 0 &&
+                HexValue(text[i + 3]) >= 0) {
+                name += static_cast<char>(HexValue(text[i + 2]) * 16 + HexValue(text[i + 3]));
+                i += 3;
+                continue;
+            }
+        }
+        // An older flight's raw name: the byte stands for itself.
+        name += c;
+    }
+    return name;
+}
+
+}  // namespace
+
+std::string EscapedFlightName(std::string_view name) {
+    std::string text;
+    text.reserve(name.size());
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            text += '\\';
+            text += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            text += escape;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+std::string FormatFlightHeader(const FlightHeader& header) {
+    return "#" + std::string(kStart) + EscapedFlightName(header.file) + std::string(kWindow) +
+           Size(header.width, header.height) + std::string(kSettings) + Hex(header.settings);
+}
+
+// Read from both ends: the fixed words before the name, the window and settings after it. The
+// name is what lies between, so nothing it holds can be taken for the rest of the line.
+std::optional<FlightHeader> ParseFlightHeader(std::string_view comment) {
+    if (comment.size() > kMaxFlightHeaderLength)
+        return std::nullopt;
+    if (!comment.empty() && comment.back() == '\r')
+        comment.remove_suffix(1);
+    if (comment.substr(0, kStart.size()) != kStart)
         return std::nullopt;
     FlightHeader header;
-    header.file = m[1];
-    header.width = std::stoi(m[2]);
-    header.height = std::stoi(m[3]);
-    header.settings = static_cast<uint32_t>(std::stoul(m[4], nullptr, 16));
+    if (comment.size() < kStart.size() + kHexDigits)
+        return std::nullopt;
+    uint32_t settings = 0;
+    for (char c : comment.substr(comment.size() - kHexDigits)) {
+        // Written in lower case only.
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return std::nullopt;
+        settings = settings * 16 + static_cast<uint32_t>(HexValue(c));
+    }
+    header.settings = settings;
+    std::string_view rest =
+        comment.substr(kStart.size(), comment.size() - kStart.size() - kHexDigits);
+    if (rest.size() < kSettings.size() || rest.substr(rest.size() - kSettings.size()) != kSettings)
+        return std::nullopt;
+    rest.remove_suffix(kSettings.size());
+    const size_t window = rest.rfind(kWindow);
+    if (window == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view size = rest.substr(window + kWindow.size());
+    const size_t x = size.find('x');
+    if (x == std::string_view::npos || !ReadSide(size.substr(0, x), &header.width) ||
+        !ReadSide(size.substr(x + 1), &header.height))
+        return std::nullopt;
+    header.file = UnescapedName(rest.substr(0, window));
     return header;
 }
 
@@ -61,7 +157,8 @@ std::string FlightDifferences(const FlightHeader& recorded, const FlightHeader& 
             text += "; ";
         text += what + " " + then + " when recorded, " + now + " now";
     };
-    add("file", "\"" + recorded.file + "\"", "\"" + replay.file + "\"");
+    add("file", "\"" + EscapedFlightName(recorded.file) + "\"",
+        "\"" + EscapedFlightName(replay.file) + "\"");
     add("window", Size(recorded.width, recorded.height), Size(replay.width, replay.height));
     add("settings", Hex(recorded.settings), Hex(replay.settings));
     return text;

@@ -2,27 +2,41 @@
 #include "app/flights/KeyList.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
+#include <limits>
 #include <sstream>
+
+#include "app/flights/FlightHeader.h"
 
 namespace {
 
+// ASCII alone, whatever the locale: a key name is never more.
+bool IsDigit(int c) {
+    return c >= '0' && c <= '9';
+}
+
 bool IsNameCharacter(int c) {
-    return c != EOF && (std::isalnum(c) != 0 || c == '_');
+    return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
 
 bool SameWord(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == y;
+               return (x >= 'a' && x <= 'z' ? static_cast<char>(x - 'a' + 'A') : x) == y;
            });
 }
 
+// A byte as a message shows it: what the terminal cannot print (a NUL, a control byte, one
+// byte of a longer UTF-8 character) as an escape.
 std::string Shown(int c) {
     if (c == EOF)
         return "the end of the list";
     if (c == '\n')
         return "the end of the line";
-    return std::string("'") + static_cast<char>(c) + "'";
+    if (c >= 0x20 && c < 0x7F)
+        return std::string("'") + static_cast<char>(c) + "'";
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "'\\x%02x'", static_cast<unsigned>(c) & 0xFFu);
+    return escape;
 }
 
 }  // namespace
@@ -45,25 +59,48 @@ int KeyListReader::Get() {
     return c;
 }
 
+void KeyListReader::SkipRestOfLine() {
+    in_.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    if (!in_.eof()) {
+        ++line_;
+        column_ = 1;
+    }
+}
+
 void KeyListReader::SkipBlanks() {
     for (;;) {
         const int c = Peek();
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             Get();
         } else if (c == '#' && column_ == 1) {
+            // Streamed past, whatever its length; only the first line's is kept, as far as a
+            // header can reach.
             const bool first = line_ == 1;
             Get();
-            std::string text;
-            while (Peek() != EOF && Peek() != '\n') text += static_cast<char>(Get());
-            if (first)
-                firstComment_ = text;
+            if (!first) {
+                SkipRestOfLine();
+                continue;
+            }
+            bool tooLong = false;
+            while (Peek() != EOF && Peek() != '\n') {
+                const char text = static_cast<char>(Get());
+                if (firstComment_.size() < kMaxFlightHeaderLength) {
+                    firstComment_ += text;
+                } else {
+                    tooLong = true;
+                    SkipRestOfLine();
+                    break;
+                }
+            }
+            if (tooLong)
+                firstComment_.clear();
         } else {
             return;
         }
     }
 }
 
-bool KeyListReader::Fail(const std::string& what, int line, int column) {
+bool KeyListReader::Fail(const std::string& what, int64_t line, int64_t column) {
     error_ = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what;
     ended_ = true;
     return false;
@@ -71,12 +108,17 @@ bool KeyListReader::Fail(const std::string& what, int line, int column) {
 
 bool KeyListReader::ReadWord(std::string* word) {
     word->clear();
-    while (IsNameCharacter(Peek())) *word += static_cast<char>(Get());
+    while (IsNameCharacter(Peek())) {
+        const char c = static_cast<char>(Get());
+        // A word longer than any name is no key: it is cut, not held whole.
+        if (word->size() <= kMaxKeyNameLength)
+            *word += c;
+    }
     return !word->empty();
 }
 
 bool KeyListReader::ReadNumber(int64_t min, int64_t max, int64_t* value, const char* what) {
-    const int line = line_, column = column_;
+    const int64_t line = line_, column = column_;
     bool negative = false;
     if (Peek() == '-' && min < 0) {
         Get();
@@ -84,7 +126,7 @@ bool KeyListReader::ReadNumber(int64_t min, int64_t max, int64_t* value, const c
     }
     int64_t v = 0;
     bool any = false;
-    while (Peek() != EOF && std::isdigit(Peek()) != 0) {
+    while (IsDigit(Peek())) {
         v = std::min<int64_t>(v * 10 + (Get() - '0'), max + 1);
         any = true;
     }
@@ -136,7 +178,7 @@ bool KeyListReader::Next(KeyListItem* item) {
     bool wait = false;
     for (bool firstPart = true;; firstPart = false) {
         SkipBlanks();
-        const int line = line_, column = column_;
+        const int64_t line = line_, column = column_;
         std::string word;
         if (!ReadWord(&word)) {
             if (firstPart && (Peek() == ',' || Peek() == ':'))
@@ -153,8 +195,10 @@ bool KeyListReader::Next(KeyListItem* item) {
             if (!ReadJoystick(item))
                 return false;
         } else {
-            const uint8_t code = lookup_(word);
+            const uint8_t code = word.size() > kMaxKeyNameLength ? 0 : lookup_(word);
             if (code == 0) {
+                if (word.size() > kMaxKeyNameLength)
+                    word = word.substr(0, kMaxKeyNameLength) + "...";
                 unknownName_ = word;
                 return Fail("unknown key " + word, line, column);
             }

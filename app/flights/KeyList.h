@@ -10,6 +10,7 @@
 // between the parts are ignored; a line whose first character is '#' is a comment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -38,6 +39,8 @@ struct KeyListItem {
 
 // The longest hold an item may ask for (about 5.5 hours of ticks).
 constexpr int kMaxKeyListTicks = 1000000;
+// Longer words are no key name (the longest is 12 letters); a message shows them cut here.
+constexpr size_t kMaxKeyNameLength = 32;
 // The stick's travel, as the joystick reads it.
 constexpr int32_t kJoystickAxisLimit = 1000;
 
@@ -58,22 +61,26 @@ public:
     const std::string& Error() const { return error_; }
     // Set when the fault is a name that is no key.
     const std::string& UnknownName() const { return unknownName_; }
-    // The list's first line when it is a comment (a recorded flight's header), without its '#'.
+    // The list's first line when it is a comment (a recorded flight's header), without its '#';
+    // empty when it is longer than a header may be.
     const std::string& FirstComment() const { return firstComment_; }
 
 private:
     int Peek();
     int Get();
     void SkipBlanks();
-    bool Fail(const std::string& what, int line, int column);
+    // Past the next line break, or to the end.
+    void SkipRestOfLine();
+    bool Fail(const std::string& what, int64_t line, int64_t column);
     bool ReadWord(std::string* word);
     bool ReadNumber(int64_t min, int64_t max, int64_t* value, const char* what);
     bool ReadJoystick(KeyListItem* item);
 
     std::istream& in_;
     KeyLookup lookup_;
-    int line_ = 1;
-    int column_ = 1;
+    // 64 bits: a line of blanks may be longer than an int counts.
+    int64_t line_ = 1;
+    int64_t column_ = 1;
     bool atLineStart_ = true;
     bool started_ = false;
     bool ended_ = false;

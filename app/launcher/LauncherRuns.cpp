@@ -2,15 +2,14 @@
 
 #include <QMetaObject>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
 #include "app/flights/FlightRecorder.h"
+#include "app/flights/RunFlightHeader.h"
 #include "app/launcher/LauncherDlg.h"
 #include "app/pictures/PicturesFolder.h"
 #include "app/view/MessageBox.h"
-#include "config/EngineSettings.h"
 #include "world/RunParameters.h"
 
 LauncherRuns::LauncherRuns(IGraphicsSystem& graphics, ViewMenuCommands menu)
@@ -65,15 +64,18 @@ void LauncherRuns::StartRecording() {
     recorder_.reset();
     if (!theLauncher || !theLauncher->RecordFlight())
         return;
-    const std::string folder = PicturesFolder();
+    const PicturesPlace pictures = PicturesFolder();
+    if (pictures.folder.empty()) {
+        ShowMessageBox(theLauncher, QMessageBox::Warning, QStringLiteral("Warning"),
+                       QString::fromStdString("The flight will not be recorded: no pictures "
+                                              "folder (" +
+                                              pictures.problem + ")"));
+        return;
+    }
     const std::string path =
-        FreePath(folder, TimedFileName(PdbFileName, std::time(nullptr), ".flight"));
-    FlightHeader header;
-    header.file = std::filesystem::path(PdbFileName).filename().string();
-    header.width = ScreenWidth;
-    header.height = ScreenHeight;
-    header.settings = SettingsChecksum(theSettings ? theSettings->path : "Engine.ini");
-    recorder_ = std::make_unique<FlightRecorder>(path, header);
+        FreePath(pictures.folder, TimedFileName(PdbFileName, std::time(nullptr), ".flight"));
+    recorder_ = std::make_unique<FlightRecorder>(
+        path, RunFlightHeader(PdbFileName, ScreenWidth, ScreenHeight));
     // The run goes ahead unrecorded: nothing the user has is lost by it.
     if (!recorder_->Ok()) {
         ShowMessageBox(

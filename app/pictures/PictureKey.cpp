@@ -6,9 +6,9 @@
 #include "app/pictures/PicturesFolder.h"
 #include "app/pictures/SnapshotFile.h"
 
-PictureKey::PictureKey(std::string folder, std::string moleculeFile,
+PictureKey::PictureKey(PicturesPlace where, std::string moleculeFile,
                        std::function<Clock::time_point()> now)
-    : folder_(std::move(folder)), moleculeFile_(std::move(moleculeFile)), now_(std::move(now)) {
+    : where_(std::move(where)), moleculeFile_(std::move(moleculeFile)), now_(std::move(now)) {
     writer_ = std::thread(&PictureKey::Writer, this);
     theFramePictures = this;
 }
@@ -62,8 +62,13 @@ void PictureKey::Writer() {
         lock.unlock();
 
         std::string error;
-        const std::string path = FreePath(folder_, TimedFileName(moleculeFile_, next.when, ".png"));
-        if (WritePicturePng(next.picture, path, &error))
+        const std::string path =
+            where_.folder.empty()
+                ? std::string()
+                : FreePath(where_.folder, TimedFileName(moleculeFile_, next.when, ".png"));
+        if (path.empty())
+            Report("Picture not saved: no pictures folder (" + where_.problem + ")");
+        else if (WritePicturePng(next.picture, path, &error))
             Report("Picture saved to " + path);
         else
             Report("Picture not saved: " + error);

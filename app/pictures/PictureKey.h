@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/pictures/PicturesFolder.h"
 #include "world/FramePictures.h"
 
 class PictureKey final : public IFramePictures {
@@ -21,7 +22,8 @@ public:
 
     // Registers itself as theFramePictures until it is destroyed. now: the clock the report's
     // two seconds are counted on (tests step it).
-    PictureKey(std::string folder, std::string moleculeFile,
+    // where: the pictures folder; when there is none, each picture is refused with its reason.
+    PictureKey(PicturesPlace where, std::string moleculeFile,
                std::function<Clock::time_point()> now = Clock::now);
     // Writes what is still waiting, then unregisters: nothing taken is lost.
     ~PictureKey() override;
@@ -43,7 +45,7 @@ private:
     void Writer();
     void Report(std::string line);
 
-    const std::string folder_;
+    const PicturesPlace where_;
     const std::string moleculeFile_;
     const std::function<Clock::time_point()> now_;
 

@@ -1,7 +1,10 @@
 #include "app/pictures/PicturesFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -10,8 +13,14 @@ constexpr const char* kProgramFolder = "Tessaline";
 // xdg-user-dir answers at once; a hung one must not hold up the start of a run.
 constexpr int kAskTimeoutMs = 3000;
 
-std::string AskXdgUserDir() {
+std::string AskXdgUserDir(const QString& home) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // The desktop's folder settings are read from $XDG_CONFIG_HOME/user-dirs.dirs, a relative
+    // one meaning nothing.
+    if (!QDir::isAbsolutePath(environment.value(QStringLiteral("XDG_CONFIG_HOME"))))
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral("xdg-user-dir"), {QStringLiteral("PICTURES")});
     if (!process.waitForStarted(kAskTimeoutMs))
         return {};
@@ -26,18 +35,25 @@ std::string AskXdgUserDir() {
     // Only an absolute folder is a place. The home folder itself is xdg-user-dir's way of saying
     // that no pictures folder is set: pictures would litter the home folder, so it is no answer.
     if (answer.isEmpty() || !QDir::isAbsolutePath(answer) ||
-        QDir::cleanPath(answer) == QDir::cleanPath(QDir::homePath()))
+        QDir::cleanPath(answer) == QDir::cleanPath(home))
         return {};
-    return answer.toStdString();
+    return QFile::encodeName(answer).toStdString();
 }
 
 }  // namespace
 
-std::string PicturesFolder() {
-    std::string base = AskXdgUserDir();
+PicturesPlace PicturesFolder() {
+    // Not QDir::homePath(): without HOME it answers the root folder.
+    const char* homeVariable = std::getenv("HOME");
+    if (!homeVariable || !*homeVariable)
+        return {"", "HOME is not set"};
+    if (homeVariable[0] != '/')
+        return {"", "HOME is not an absolute path"};
+    const QString home = QFile::decodeName(homeVariable);
+    std::string base = AskXdgUserDir(home);
     if (base.empty())
-        base = (QDir::homePath() + QStringLiteral("/Pictures")).toStdString();
-    return (std::filesystem::path(base) / kProgramFolder).string();
+        base = std::string(homeVariable) + "/Pictures";
+    return {(std::filesystem::path(base) / kProgramFolder).string(), ""};
 }
 
 std::string TimedFileName(const std::string& moleculeFile, std::time_t when,

@@ -1,6 +1,7 @@
 // The launcher's profile over QSettings.
 #include "app/profile/AppProfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QVariant>
@@ -8,9 +9,27 @@
 
 #include "app/profile/FileNameBytes.h"
 
+namespace {
+
+// Not QSettings' user scope: without HOME it would write at the root of the file system, with a
+// relative HOME or XDG_CONFIG_HOME beside wherever the program runs. The XDG rules ignore a
+// relative XDG_CONFIG_HOME; without a HOME that is an absolute path there is no profile file, and
+// the choices last for the run only (writing them says it failed).
+QString UserProfileFile() {
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(config)) {
+        const QString home = qEnvironmentVariable("HOME");
+        if (!home.startsWith('/'))
+            return QString();
+        config = home + "/.config";
+    }
+    return config + "/Tessaline/Tessaline.ini";
+}
+
+}  // namespace
+
 AppProfile::AppProfile()
-    : settings_(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Tessaline",
-                                            "Tessaline")) {}
+    : settings_(std::make_unique<QSettings>(UserProfileFile(), QSettings::IniFormat)) {}
 
 AppProfile::AppProfile(const QString& iniFile)
     : settings_(std::make_unique<QSettings>(iniFile, QSettings::IniFormat)) {}

@@ -9,7 +9,8 @@
 
 class AppProfile {
 public:
-    // The user's own profile ($XDG_CONFIG_HOME/Tessaline/Tessaline.ini).
+    // The user's own profile ($XDG_CONFIG_HOME/Tessaline/Tessaline.ini, by default in
+    // ~/.config); none, and nothing written, without a HOME that is an absolute path.
     AppProfile();
     // A profile kept in the given INI file.
     explicit AppProfile(const QString& iniFile);

@@ -76,6 +76,7 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
         if (option("--size", true)) {
             if (!hasValue || !ParseSize(args[++i], &c.width, &c.height))
                 return Usage("--size takes WIDTHxHEIGHT, for example 800x600");
+            c.sizeGiven = true;
         } else if (option("--depth", true)) {
             if (!hasValue || !ParseNumber(args[++i], 16, 32, &c.depth) ||
                 (c.depth != 16 && c.depth != 32))

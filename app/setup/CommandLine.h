@@ -22,6 +22,7 @@ struct CommandLine {
     int width = kDefaultWidth;
     int height = kDefaultHeight;
     int depth = kDefaultDepth;
+    bool sizeGiven = false;       // --size was given: a replay keeps it over its flight's own
     bool fullscreen = false;      // --view only
     std::string out;              // --snapshot: the PNG to write
     int ticks = kDefaultTicks;    // --snapshot: ticks after the key list

@@ -24,15 +24,20 @@ bool Writable(const fs::path& dir) {
     return ::access(dir.c_str(), W_OK) == 0;
 }
 
-fs::path DataHome() {
+// A relative XDG_DATA_HOME is ignored, as the XDG rules say, and so is a relative HOME: either
+// would put the user's folder beside wherever the program was started. Empty, with why, when
+// there is none.
+fs::path DataHome(std::string* why) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg && fs::path(xdg).is_absolute()) {
         return xdg;
     }
     const char* home = std::getenv("HOME");
-    if (home && *home) {
+    if (home && *home && fs::path(home).is_absolute()) {
         return fs::path(home) / ".local" / "share";
     }
+    *why = home && *home ? "XDG_DATA_HOME is not set and HOME is not an absolute path"
+                         : "neither XDG_DATA_HOME nor HOME is set";
     return {};
 }
 
@@ -110,11 +115,10 @@ fs::path ChooseRunDirectory(const fs::path& programDir, std::ostream& err, std::
     }
     // Without a per-user folder the program never runs beside itself (an installed bin/ lacks
     // its files), but on the installed files.
-    const fs::path home = DataHome();
+    std::string noHome;
+    const fs::path home = DataHome(&noHome);
     if (home.empty()) {
-        return RunOnShared(shared,
-                           NoUserFolder("Tessaline", "neither XDG_DATA_HOME nor HOME is set"), err,
-                           warning);
+        return RunOnShared(shared, NoUserFolder("Tessaline", noHome), err, warning);
     }
     const fs::path dir = home / "Tessaline";
     fs::create_directories(dir, ec);

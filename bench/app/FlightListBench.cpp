@@ -1,7 +1,8 @@
 // A flight of ten million ticks (about 55 hours), recorded and read back as the program does:
 // written tick by tick with the key list writer, checked through, then played item by item with
 // nothing behind the keys. The counters give the time per tick and the peak resident memory,
-// which stays that of the program however long the flight (nothing of it is held).
+// which stays that of the program however long the flight (nothing of it is held), and however
+// long a comment line in it.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -84,8 +85,31 @@ void BM_CheckAndPlayTenMillionTicks(benchmark::State& state) {
     state.counters["peak_rss_MB"] = PeakResidentMb();
 }
 
+// A flight whose header is followed by a comment line of 1 GiB and then one item: the check
+// streams past the comment, so the peak resident memory stays that of the program.
+void BM_CheckAGibibyteCommentLine(benchmark::State& state) {
+    const std::string path = FlightFile() + "-comment";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "# Tessaline flight of \"1tii.pdb\", window 800x600, settings 00000000\n#";
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 1024; ++i) out << chunk;
+        out << "\nP\n";
+    }
+    for (auto _ : state) {
+        KeyListSource source("", path, DikFromName);
+        if (source.CheckList() != KeyListSource::Check::kOk) {
+            state.SkipWithError(source.Error().c_str());
+            break;
+        }
+    }
+    std::remove(path.c_str());
+    state.counters["peak_rss_MB"] = PeakResidentMb();
+}
+
 BENCHMARK(BM_RecordTenMillionTicks)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_CheckAndPlayTenMillionTicks)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CheckAGibibyteCommentLine)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // replay reaches the very frame the user kept with F12. And the ways a replay is refused.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QImage>
 #include <algorithm>
@@ -110,6 +111,33 @@ TEST(FlightReplay, ARecordedFlightReplaysIntoThePictureTheUserKept) {
         << " are both close to the kept one";
 }
 
+// A molecule file whose name holds a line break: the flight's header still takes one line, so
+// the flight replays, and says nothing differs.
+TEST(FlightReplay, AFileNameWithALineBreakMakesAFlightThatReplays) {
+    TempDir home;
+    ScopedEnv homeVar("HOME", home.Path().string());
+    ScopedEnv configVar("XDG_CONFIG_HOME", (home.Path() / "config").string());
+    const std::string molecule = (home.Path() / "two\nlines.pdb").string();
+    fs::copy_file(kSample, molecule);
+    const std::string flight = (home.Path() / "f.flight").string();
+
+    ProgramRun live(kExe, {"--view", "--record", flight, molecule}, home.Path().string());
+    const std::string window = e2e::WaitForWindow(live.Pid(), "Tessaline$");
+    ASSERT_FALSE(window.empty()) << live.Err() << e2e::VisibleWindows();
+    ASSERT_EQ(e2e::HoldUntilExit(window, "Escape", live, 20s), 0) << live.Err();
+    const std::string recorded = e2e::Slurp(flight);
+    ASSERT_EQ(recorded.rfind("# Tessaline flight of \"two\\x0alines.pdb\", window 800x600, ", 0),
+              0u)
+        << recorded;
+
+    const std::string out = (home.Path() / "r.png").string();
+    ProgramRun replay(kExe, {"--snapshot", out, "--keys", "@" + flight, molecule},
+                      home.Path().string());
+    EXPECT_EQ(replay.Wait(60s), 0) << replay.Err() << recorded;
+    EXPECT_EQ(replay.Err().find("warning"), std::string::npos) << replay.Err();
+    EXPECT_TRUE(fs::exists(out));
+}
+
 class ScriptedReplay : public e2e::SnapshotFixture {};
 
 TEST_F(ScriptedReplay, AFlightFileThatIsNoKeyListNamesTheLineAndColumn) {
@@ -131,14 +159,32 @@ TEST_F(ScriptedReplay, AMissingFlightFileAndEveryZero) {
     EXPECT_NE(err_.find("--every takes a number of ticks from 1"), std::string::npos) << err_;
 }
 
-TEST_F(ScriptedReplay, AFlightFromAnotherWindowSizeStillPlaysWithAWarning) {
+// The README's own replay command, without --size: the pictures come out at the size the
+// flight was flown at, and nothing is said about the window. An explicit --size still wins,
+// with the warning.
+TEST_F(ScriptedReplay, AFlightIsReplayedAtItsOwnSizeUnlessSizeSaysOtherwise) {
     const std::string flight = dir_.Write(
         "f.flight", "# Tessaline flight of \"1tii.pdb\", window 640x480, settings 00000000\nP\n");
-    EXPECT_EQ(Snapshot({"--keys", "@" + flight, kSample}), 0) << err_;
+    EXPECT_EQ(Snapshot({"--every", "1", "--keys", "@" + flight, kSample}), 0) << err_;
+    EXPECT_EQ(err_.find("window"), std::string::npos) << err_;
+    EXPECT_EQ(QImage(QString::fromStdString(Out("shot-000001.png"))).size(), QSize(640, 480));
+
+    EXPECT_EQ(Snapshot({"--size", "800x600", "--keys", "@" + flight, kSample}), 0) << err_;
     EXPECT_NE(err_.find("warning: the replay of " + flight +
                         " may differ from its flight: window 640x480 when recorded, 800x600 now"),
               std::string::npos)
         << err_;
+    EXPECT_EQ(QImage(QString::fromStdString(Out("shot.png"))).size(), QSize(800, 600));
+}
+
+// The list is read twice, checked and then played: a FIFO would give its bytes to the check
+// and leave the replay waiting for ever.
+TEST_F(ScriptedReplay, AKeyFileMustBeARegularFile) {
+    const std::string fifo = Out("pipe.flight");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(Snapshot({"--keys", "@" + fifo, kSample}), 1) << err_;
+    EXPECT_NE(err_.find("cannot read " + fifo + ": not a regular file"), std::string::npos) << err_;
+    EXPECT_FALSE(fs::exists(Out("shot.png")));
 }
 
 // A picture every K ticks while the keys play and the ticks after them run, then the last one.

@@ -1,13 +1,20 @@
 // Recorded flights: the key list a recording writes plays back the very ticks it was given, its
 // header says where it was flown, and a list file with a fault says where the fault is.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -187,6 +194,93 @@ TEST(FlightHeaderLine, ReadsBackWhatItWroteAndSaysWhatDiffers) {
               "recorded, 00000001 now");
 }
 
+// Whatever a file's name holds, its header stays one line and reads back to the same name.
+TEST(FlightHeaderLine, AnyNameStaysOnOneLineAndReadsBack) {
+    const std::string names[] = {"two\nlines.pdb",
+                                 "cr\r.pdb",
+                                 "tab\t and \x01\x7f.pdb",
+                                 std::string("nul\0byte.pdb", 12),
+                                 "quote\".pdb",
+                                 "back\\slash\\x41.pdb",
+                                 "a\", window 1x1, settings 00000000.pdb",
+                                 "caf\xc3\xa9.pdb",
+                                 "\\",
+                                 ""};
+    for (const std::string& name : names) {
+        const FlightHeader header{name, 640, 480, 0x0123abcdu};
+        const std::string line = FormatFlightHeader(header);
+        EXPECT_EQ(line.find_first_of(std::string("\n\r\0", 3)), std::string::npos) << line;
+        EXPECT_EQ(ParseFlightHeader(line.substr(1)), header) << line;
+        // Read as a replay reads it, from the file's first line.
+        std::istringstream in(line + "\nP\n");
+        KeyListReader reader(in, Lookup);
+        KeyListItem item;
+        EXPECT_TRUE(reader.Next(&item)) << reader.Error();
+        EXPECT_EQ(ParseFlightHeader(reader.FirstComment()), header) << line;
+    }
+    EXPECT_EQ(FormatFlightHeader({"a\nb\"c\\.pdb", 1, 2, 3u}),
+              "# Tessaline flight of \"a\\x0ab\\\"c\\\\.pdb\", window 1x2, settings 00000003");
+}
+
+// Flights written before the escapes held the name as it was.
+TEST(FlightHeaderLine, OlderHeadersWithRawNamesStillRead) {
+    struct Case {
+        const char* line;
+        const char* file;
+    };
+    for (const Case& c : {
+             Case{" Tessaline flight of \"my \"odd\" name.pdb\", window 640x480, settings 0000abcd",
+                  "my \"odd\" name.pdb"},
+             Case{" Tessaline flight of \"C:\\new\\b.pdb\", window 640x480, settings 0000abcd",
+                  "C:\\new\\b.pdb"},
+             Case{" Tessaline flight of \"1tii.pdb\", window 640x480, settings 0000abcd\r",
+                  "1tii.pdb"},
+         }) {
+        const std::optional<FlightHeader> header = ParseFlightHeader(c.line);
+        ASSERT_TRUE(header) << c.line;
+        EXPECT_EQ(header->file, c.file);
+        EXPECT_EQ(header->width, 640);
+        EXPECT_EQ(header->height, 480);
+        EXPECT_EQ(header->settings, 0xabcdu);
+    }
+}
+
+TEST(FlightHeaderLine, WhatIsNoHeaderIsRefused) {
+    for (const char* line : {
+             "",
+             " Tessaline flight of \"",
+             " Tessaline flight of \"1tii.pdb\", window 640x480, settings 0000ABCD",
+             " Tessaline flight of \"1tii.pdb\", window 640x480, settings 0000abc",
+             " Tessaline flight of \"1tii.pdb\", window 123456x480, settings 0000abcd",
+             " Tessaline flight of \"1tii.pdb\", window x480, settings 0000abcd",
+             " Tessaline flight of \"1tii.pdb\", window 640x-48, settings 0000abcd",
+             " Tessaline flight of \"1tii.pdb\", window 640x480,settings 0000abcd",
+             " Tessaline flight of 1tii.pdb, window 640x480, settings 0000abcd",
+             "Tessaline flight of \"1tii.pdb\", window 640x480, settings 0000abcd",
+             " Tessaline flight of \"1tii.pdb\", window 640x480, settings 0000abcd trailing",
+         })
+        EXPECT_FALSE(ParseFlightHeader(line)) << line;
+}
+
+// A header naming a file of tens of thousands of characters once overflowed the stack; a name
+// that long is no file's, so the line is no header, and reading it costs nothing.
+TEST(FlightHeaderLine, AVeryLongHeaderIsReadWithoutHarm) {
+    for (size_t length : {size_t{3000}, size_t{30000}, size_t{1000000}}) {
+        const FlightHeader header{std::string(length, 'a'), 640, 480, 1u};
+        const std::string line = FormatFlightHeader(header);
+        const std::optional<FlightHeader> read = ParseFlightHeader(line.substr(1));
+        if (line.size() - 1 <= kMaxFlightHeaderLength)
+            EXPECT_EQ(read, header);
+        else
+            EXPECT_FALSE(read) << length;
+        std::istringstream in(line + "\nP\n");
+        KeyListReader reader(in, Lookup);
+        KeyListItem item;
+        EXPECT_TRUE(reader.Next(&item)) << reader.Error();
+        EXPECT_LE(reader.FirstComment().size(), kMaxFlightHeaderLength);
+    }
+}
+
 TEST(FlightHeaderLine, TheSettingsChecksumFollowsTheFilesBytes) {
     TempDir dir;
     const std::string a = dir.Write("a.ini", "VESSEL_SPEED 1\n");
@@ -224,6 +318,100 @@ TEST(FlightFile, IsCheckedWholeThenPlayedWithItsHeader) {
     KeyListSource missing("", (dir.Path() / "none.flight").string(), Lookup);
     EXPECT_EQ(missing.CheckList(), KeyListSource::Check::kUnreadable);
     EXPECT_NE(missing.Error().find("No such file"), std::string::npos) << missing.Error();
+}
+
+// A list file is read twice (checked, then played): a FIFO would give its bytes to the check
+// and leave the replay waiting for ever, so only a regular file will do.
+TEST(FlightFile, OnlyARegularFileIsAListFile) {
+    TempDir dir;
+    const std::string fifo = (dir.Path() / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = (dir.Path() / "folder").string();
+    std::filesystem::create_directory(folder);
+    for (const std::string& path : {fifo, folder, std::string("/dev/null")}) {
+        KeyListSource source("", path, Lookup);
+        EXPECT_EQ(source.CheckList(), KeyListSource::Check::kUnreadable) << path;
+        EXPECT_EQ(source.Error(), "cannot read " + path + ": not a regular file");
+    }
+}
+
+// Bytes made as they are read: before, a comment line of any length, then one item.
+class LongCommentBuffer : public std::streambuf {
+public:
+    LongCommentBuffer(std::string before, int64_t length)
+        : before_(std::move(before)), left_(length) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        std::string next;
+        if (!started_) {
+            next = before_ + "#";
+            started_ = true;
+        } else if (left_ > 0) {
+            next.assign(static_cast<size_t>(std::min<int64_t>(left_, 1 << 16)), 'x');
+            left_ -= static_cast<int64_t>(next.size());
+        } else if (!ended_) {
+            next = "\nP\n";
+            ended_ = true;
+        } else {
+            return traits_type::eof();
+        }
+        chunk_ = std::move(next);
+        setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::string before_;
+    int64_t left_;
+    bool started_ = false;
+    bool ended_ = false;
+    std::string chunk_;
+};
+
+// Kilobytes of virtual memory the process has mapped now.
+long MappedKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stol(line.substr(7));
+    return -1;
+}
+
+// A comment line is streamed past, not held: in a child whose memory cannot grow by more
+// than 64 MiB, a 512 MiB comment line (first or later) reads through to the item after it.
+TEST(FlightFile, ACommentLineOfAnyLengthIsNotHeld) {
+    for (const bool first : {true, false}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const long mapped = MappedKb();
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(mapped + 64 * 1024) * 1024;
+            if (mapped < 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(3);
+            LongCommentBuffer buffer(first ? "" : "P,\n", int64_t{512} << 20);
+            std::istream comments(&buffer);
+            int items = 0;
+            try {
+                KeyListItem item;
+                KeyListReader reader(comments, Lookup);
+                while (reader.Next(&item)) ++items;
+                if (reader.Failed())
+                    _exit(4);
+            } catch (const std::bad_alloc&) {
+                _exit(5);
+            }
+            _exit(items == (first ? 1 : 2) ? 0 : 6);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << (first ? "first line" : "later line");
+    }
 }
 
 // The recorder on the input devices as a tick reads them: keys by their names, the joystick as

@@ -139,6 +139,31 @@ TEST(KeyList, AFaultNamesItsLineAndColumn) {
               "line 1, column 3: a tick count from 1 to 1000000");
 }
 
+// A message goes to the terminal: a byte it cannot print (a NUL, a control byte, one byte of a
+// longer UTF-8 character) is shown as an escape, and a word longer than any key name is cut.
+TEST(KeyList, AFaultShowsWhatCannotBePrintedAsEscapes) {
+    struct Case {
+        std::string list;
+        std::string error;
+    };
+    const std::string longWord(100000, 'A');
+    for (const Case& c : {
+             Case{std::string("P\0", 2),
+                  "line 1, column 2: ',' or ':' expected after an item, not '\\x00'"},
+             Case{"P,\xc3\xa9", "line 1, column 3: a key name expected, not '\\xc3'"},
+             Case{"P\x1b[2J", "line 1, column 2: ',' or ':' expected after an item, not '\\x1b'"},
+             Case{"JOY(1\x01", "line 1, column 6: JOY(x,y,buttons) expected ',', not '\\x01'"},
+             Case{"P+\xff", "line 1, column 3: missing key name before '\\xff'"},
+             Case{"P;", "line 1, column 2: ',' or ':' expected after an item, not ';'"},
+             Case{longWord, "line 1, column 1: unknown key " + std::string(32, 'A') + "..."},
+         }) {
+        const KeyListParse p = ParseKeyList(c.list, Lookup);
+        EXPECT_FALSE(p.ok);
+        EXPECT_EQ(p.error, c.error);
+    }
+    EXPECT_EQ(ParseKeyList(longWord, Lookup).unknownName, std::string(32, 'A') + "...");
+}
+
 // What a played list holds at each tick, keys and joystick, as one line per tick.
 std::vector<std::string> PlayedTicks(const std::vector<KeyListItem>& items) {
     std::map<uint8_t, bool> down;

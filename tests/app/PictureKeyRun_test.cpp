@@ -70,4 +70,28 @@ TEST(PictureKeyRun, F12WritesTheFrameAsShownIntoThePicturesFolder) {
     EXPECT_LT(BrightPixelsOfTheFirstTextLine(hidden), 10);
 }
 
+// With a relative HOME there is no pictures folder: F12 saves nothing, rather than into a
+// folder beside the run directory (or, without HOME, at the root). The relative HOME points
+// from the run directory into the test's folder, so that nothing could land elsewhere.
+TEST(PictureKeyRun, F12WithoutAnAbsoluteHomeWritesNothing) {
+    TempDir cwd;
+    ScopedEnv homeVar("HOME", fs::relative(cwd.Path(), fs::canonical(kRunDir)).string());
+    ScopedEnv configVar("XDG_CONFIG_HOME", (cwd.Path() / "config").string());
+
+    ProgramRun run(kExe, {"--view", kSample}, cwd.Path().string());
+    const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
+    ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    e2e::Type(window, "F12");
+    // A picture is written within a fraction of a second when there is a place for it.
+    std::this_thread::sleep_for(2s);
+    EXPECT_EQ(e2e::HoldUntilExit(window, "Escape", run, 20s), 0) << run.Err();
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(cwd.Path())) {
+        const std::string name = e.path().filename().string();
+        if (name != "stdout.txt" && name != "stderr.txt")  // the run's own output
+            written.push_back(e.path().string());
+    }
+    EXPECT_TRUE(written.empty()) << written.front();
+}
+
 }  // namespace

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(PictureKeeper, WritesThePictureAsShownIntoAFolderItMakesAndSaysWhereForTwoSeconds) {
     const fs::path folder = dir_.Path() / "Pictures" / "Tessaline";
-    PictureKey key(folder.string(), "/data/PDB/1tii.pdb", clock_);
+    PictureKey key({folder.string(), ""}, "/data/PDB/1tii.pdb", clock_);
     EXPECT_EQ(theFramePictures, &key);
     EXPECT_EQ(key.HeadUpLine(), "");
     const SurfacePicture picture = Gradient(13, 7);
@@ -97,7 +97,7 @@ TEST_F(PictureKeeper, WritesThePictureAsShownIntoAFolderItMakesAndSaysWhereForTw
 }
 
 TEST_F(PictureKeeper, TwoPicturesInOneSecondAreBothKept) {
-    PictureKey key(dir_.Path().string(), "1tii.pdb", clock_);
+    PictureKey key({dir_.Path().string(), ""}, "1tii.pdb", clock_);
     key.Take(Gradient(4, 4));
     key.Take(Gradient(5, 5));
     key.Take(Gradient(6, 6));
@@ -115,7 +115,7 @@ TEST_F(PictureKeeper, APictureThatCannotBeWrittenIsAReportAndTheNextOneStillWork
     // folder would still take the file).
     const fs::path blocker = dir_.Path() / "Pictures";
     std::ofstream(blocker) << "not a folder";
-    PictureKey key((blocker / "Tessaline").string(), "1tii.pdb", clock_);
+    PictureKey key({(blocker / "Tessaline").string(), ""}, "1tii.pdb", clock_);
     key.Take(Gradient(3, 3));
     key.WaitUntilWritten();
     EXPECT_EQ(key.HeadUpLine().rfind("Picture not saved: cannot create ", 0), 0u)
@@ -129,11 +129,18 @@ TEST_F(PictureKeeper, APictureThatCannotBeWrittenIsAReportAndTheNextOneStillWork
 
 TEST_F(PictureKeeper, PicturesStillWaitingAreWrittenBeforeTheKeeperGoes) {
     {
-        PictureKey key(dir_.Path().string(), "1tii.pdb", clock_);
+        PictureKey key({dir_.Path().string(), ""}, "1tii.pdb", clock_);
         for (int i = 0; i < 5; ++i) key.Take(Gradient(64, 64));
     }
     EXPECT_EQ(theFramePictures, nullptr);
     EXPECT_EQ(FilesIn(dir_.Path()).size(), 5u);
+}
+
+TEST_F(PictureKeeper, WithoutAPicturesFolderEachPictureSaysWhy) {
+    PictureKey key(PicturesPlace{"", "HOME is not set"}, "1tii.pdb", clock_);
+    key.Take(Gradient(3, 3));
+    key.WaitUntilWritten();
+    EXPECT_EQ(key.HeadUpLine(), "Picture not saved: no pictures folder (HOME is not set)");
 }
 
 TEST(PictureFileName, IsTheMoleculesStemAndTheLocalTime) {
@@ -181,19 +188,49 @@ protected:
 TEST_F(PicturesFolderChoice, TheDesktopsPicturesFolderWhenOneIsSet) {
     std::ofstream(dir_.Path() / "config" / "user-dirs.dirs")
         << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
-    EXPECT_EQ(PicturesFolder(), Home() + "/Bilder/Tessaline");
+    EXPECT_EQ(PicturesFolder().folder, Home() + "/Bilder/Tessaline");
 }
 
 TEST_F(PicturesFolderChoice, PicturesInTheHomeFolderWhenNoneIsSet) {
     // Without settings xdg-user-dir answers the home folder itself.
-    EXPECT_EQ(PicturesFolder(), Home() + "/Pictures/Tessaline");
+    EXPECT_EQ(PicturesFolder().folder, Home() + "/Pictures/Tessaline");
 }
 
 TEST_F(PicturesFolderChoice, PicturesInTheHomeFolderWithoutXdgUserDir) {
     std::ofstream(dir_.Path() / "config" / "user-dirs.dirs")
         << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     setenv("PATH", (dir_.Path() / "nothing-here").c_str(), 1);
-    EXPECT_EQ(PicturesFolder(), Home() + "/Pictures/Tessaline");
+    EXPECT_EQ(PicturesFolder().folder, Home() + "/Pictures/Tessaline");
+}
+
+// Both folders lie in the home folder: without a HOME that is an absolute path there is none,
+// rather than one at the root of the file system or beside wherever the program started.
+TEST_F(PicturesFolderChoice, NoneWithoutAHomeThatIsAnAbsolutePath) {
+    unsetenv("HOME");
+    EXPECT_EQ(PicturesFolder().folder, "");
+    EXPECT_EQ(PicturesFolder().problem, "HOME is not set");
+    setenv("HOME", "", 1);
+    EXPECT_EQ(PicturesFolder().problem, "HOME is not set");
+    setenv("HOME", "relative/home", 1);
+    EXPECT_EQ(PicturesFolder().folder, "");
+    EXPECT_EQ(PicturesFolder().problem, "HOME is not an absolute path");
+}
+
+// A relative XDG_CONFIG_HOME is ignored, as the XDG rules say: the folder settings it would
+// name, relative to wherever the program happens to run, are not read.
+TEST_F(PicturesFolderChoice, ARelativeConfigHomeIsIgnored) {
+    const fs::path cwd = dir_.Path() / "elsewhere";
+    fs::create_directories(cwd / "config");
+    std::ofstream(cwd / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Wrong\"\n";
+    std::ofstream(dir_.Path() / "config" / "user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    const fs::path before = fs::current_path();
+    fs::current_path(cwd);
+    setenv("XDG_CONFIG_HOME", "config", 1);
+    const PicturesPlace place = PicturesFolder();
+    fs::current_path(before);
+    EXPECT_EQ(place.folder, Home() + "/Pictures/Tessaline");
+    EXPECT_EQ(place.problem, "");
 }
 
 }  // namespace

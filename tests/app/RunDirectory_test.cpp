@@ -135,6 +135,13 @@ TEST_F(RunDirectory, AnUnusableDataHomeIsReportedAndTheProgramRunsOnItsInstalled
     unsetenv("HOME");
     EXPECT_EQ(ChooseRunDirectory(bin, err_, &warning), shared);
     EXPECT_NE(warning.find("neither XDG_DATA_HOME nor HOME is set"), std::string::npos);
+    // A relative HOME is no home: nothing is made where it would point from here (which is
+    // inside this test's folder, so nothing could land elsewhere).
+    setenv("HOME", fs::relative(root_, fs::current_path()).c_str(), 1);
+    EXPECT_EQ(ChooseRunDirectory(bin, err_, &warning), shared);
+    EXPECT_NE(warning.find("HOME is not an absolute path"), std::string::npos) << warning;
+    EXPECT_FALSE(fs::exists(root_ / ".local")) << warning;
+    unsetenv("HOME");
     if (!home.empty())
         setenv("HOME", home.c_str(), 1);
 }

@@ -1,0 +1,14 @@
+#include "app/flights/RunFlightHeader.h"
+
+#include <filesystem>
+
+#include "config/EngineSettings.h"
+
+FlightHeader RunFlightHeader(const std::string& moleculeFile, int width, int height) {
+    FlightHeader header;
+    header.file = std::filesystem::path(moleculeFile).filename().string();
+    header.width = width;
+    header.height = height;
+    header.settings = SettingsChecksum(theSettings ? theSettings->path : "Engine.ini");
+    return header;
+}
