@@ -405,7 +405,7 @@ void EntryFetch::Conclude() {
             return;
         case EntryFileCheck::Verdict::kNotStructure:
             Fail(QStringLiteral("Cannot fetch %1: the server at %2 sent a file that is not a "
-                                "structure file (it begins \"%3\"); nothing was kept.")
+                                "structure file (it begins %3); nothing was kept.")
                      .arg(code_, Host(), QString::fromStdString(check.reason)));
             return;
         case EntryFileCheck::Verdict::kUnreadable:

@@ -43,15 +43,21 @@ bool LooksLikeMarkup(std::string_view text) {
     return lower.find("<html") != std::string::npos || lower.find("<!doctype") != std::string::npos;
 }
 
-// The first bytes as a line that can be shown: printable ASCII, cut short.
+// The first line that holds anything, as it can be shown: printable ASCII, cut short; bytes
+// that are not text are said to be so.
 std::string Opening(std::string_view text) {
+    size_t p = 0;
+    while (p < text.size() && IsBlank(text[p])) ++p;
     std::string shown;
-    for (char c : text.substr(0, 40)) {
+    int unprintable = 0;
+    for (char c : text.substr(p, 40)) {
         if (c == '\n' || c == '\r')
             break;
-        shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+        const bool printable = c >= 0x20 && c < 0x7f;
+        unprintable += printable ? 0 : 1;
+        shown += printable ? c : '?';
     }
-    return shown;
+    return unprintable > 4 ? "bytes that are not text" : "\"" + shown + "\"";
 }
 
 }  // namespace
@@ -130,7 +136,7 @@ std::string EntryCheckText(const EntryFileCheck& check) {
         case EntryFileCheck::Verdict::kWebPage:
             return "it is a web page";
         case EntryFileCheck::Verdict::kNotStructure:
-            return "it is not a structure file: it begins \"" + check.reason + "\"";
+            return "it is not a structure file: it begins " + check.reason;
         case EntryFileCheck::Verdict::kUnreadable:
             return check.reason;
     }

@@ -13,7 +13,8 @@ struct EntryFileCheck {
     // gzip, xz or bzip2: its end was checked. Plain text has no end to check.
     bool packed = false;
     // For kUnreadable, the reader's words ("the compressed data ends early: the file is cut
-    // short"); for kNotStructure, what the file begins with.
+    // short"); for kNotStructure, what the file begins with ("\"Service unavailable\"", or
+    // "bytes that are not text").
     std::string reason;
 
     bool IsEntry() const { return verdict == Verdict::kEntry; }

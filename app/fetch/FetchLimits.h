@@ -15,9 +15,8 @@ struct FetchLimits {
     // The whole download, however steadily it runs: an hour moves a few gigabytes on a
     // megabyte a second, far more than any entry.
     int totalMs = 60 * 60 * 1000;
-    // The archive's largest entries are a few hundred MB compressed (the archive's own
-    // download) and somewhat over a gigabyte as plain text; past this the server is not
-    // sending an entry.
+    // The archive's largest entries are a few hundred MB as it serves them, compressed; past
+    // several times that the server is not sending an entry, and the disk is spared.
     std::int64_t maxBytes = std::int64_t{1536} << 20;
     // An answer's header is a few hundred bytes; one that runs past this is no answer.
     std::int64_t maxHeaderBytes = std::int64_t{1} << 20;

@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -116,6 +117,9 @@ private:
             const int connection = accept(listener_, nullptr, nullptr);
             if (connection < 0)
                 continue;
+            // A client that stops reading cannot hold the server (and the test's end) for ever.
+            timeval sendLimit{5, 0};
+            setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
             Handle(connection);
             close(connection);
         }
