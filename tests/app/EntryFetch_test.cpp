@@ -200,8 +200,13 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
     Answer steady{200, EntryText(200000)};  // fast enough for the window, too slow for all
     steady.pieceBytes = 1500;
     steady.pauseMs = 200;
-    Answer longHeader{200, bytes};
-    longHeader.headerPadding = size_t{64} << 20;
+    Answer badEncoding{200, "unused"};
+    badEncoding.gzipEncoded = std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03") + "not deflate data";
+    badEncoding.alwaysEncode = true;
+    Answer cutEncoding{200, "unused"};
+    cutEncoding.gzipEncoded = fixtures::Gzip(text).substr(0, 3000);
+    cutEncoding.alwaysEncode = true;
+    cutEncoding.announceLength = false;
     server_.Serve("/cut.cif.gz", cut);
     server_.Serve("/stalled.cif.gz", stalled);
     server_.Serve("/broken.cif.gz", Answer{503, "busy"});
@@ -215,7 +220,8 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
     server_.Serve("/endless.pdb", endless);
     server_.Serve("/trickle.cif.gz", trickle);
     server_.Serve("/steady.pdb", steady);
-    server_.Serve("/longheader.cif.gz", longHeader);
+    server_.Serve("/badencoding.pdb", badEncoding);
+    server_.Serve("/cutencoding.pdb", cutEncoding);
     const struct {
         const char* path;
         const char* says;
@@ -235,7 +241,8 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
         {"/endless.pdb", "the server sent more than 4 MB; that is not an entry"},
         {"/trickle.cif.gz", "less than 1 KiB arrived in 1 second"},
         {"/steady.pdb", "it took longer than 2 seconds"},
-        {"/longheader.cif.gz", "the header of the server's answer is too long"},
+        {"/badencoding.pdb", "cannot be unpacked: its gzip encoding is damaged"},
+        {"/cutencoding.pdb", "its gzip encoding ends early"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -243,6 +250,18 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
         EXPECT_TRUE(error_.contains(c.says)) << error_.toStdString();
         EXPECT_TRUE(CacheContents().isEmpty()) << CacheContents().join(" ").toStdString();
     }
+}
+
+// On a test of its own: Qt's network thread goes on reading a header it has been told to
+// abandon until the server stops, which would count against the next download's header.
+TEST_F(Fetch, AHeaderWithoutEndIsSaidToBeTooLong) {
+    Answer longHeader{200, EntryBytes(1000)};
+    longHeader.headerPadding = size_t{64} << 20;
+    server_.Serve("/1tii.cif.gz", longHeader);
+    EXPECT_EQ(Run("/1tii.cif.gz", ShortLimits()), EntryFetch::Outcome::kFailed);
+    EXPECT_TRUE(error_.contains("the header of the server's answer is too long (more than 256 KiB"))
+        << error_.toStdString();
+    EXPECT_TRUE(CacheContents().isEmpty()) << CacheContents().join(" ").toStdString();
 }
 
 TEST_F(Fetch, ARefusedOrEndlessRedirectSaysWhereItPointed) {
