@@ -208,6 +208,45 @@ TEST_F(FetchCommand, AWebPageIsRefusedAndNotKeptSoTheEntryComesLater) {
     EXPECT_EQ(later.out, InfoOfSample().out);
 }
 
+// Answers a misbehaving server gives, as the program meets them: each is said, exit 1, and
+// nothing is cached.
+TEST_F(FetchCommand, AnAnswerThatIsNotAWholeEntryIsSaidAndNotKept) {
+    const std::string text = Slurp(sample_);
+    const std::string packed = fixtures::Gzip(text);
+    Answer chunkCut{200, text};
+    chunkCut.chunked = true;
+    chunkCut.cutAfter = text.size() / 2;
+    Answer packedChunkCut{200, packed};
+    packedChunkCut.chunked = true;
+    packedChunkCut.cutAfter = packed.size() / 2;
+    Answer closedEarly{200, packed};
+    closedEarly.announceLength = false;
+    closedEarly.cutAfter = packed.size() / 3;
+    Answer toFile{302, ""};
+    toFile.location = "file:///etc/passwd";
+    Answer loop{302, ""};
+    loop.location = "/loop/1tii.pdb";
+    const struct {
+        const char* folder;
+        Answer answer;
+        const char* says;
+    } cases[] = {
+        {"/chunkcut", chunkCut, "did not say how long the file is"},
+        {"/packedchunkcut", packedChunkCut, "is not whole: the compressed data ends early"},
+        {"/closedearly", closedEarly, "is not whole: the compressed data ends early"},
+        {"/tofile", toFile, "redirected the download to file:///etc/passwd, which was refused"},
+        {"/loop", loop, "redirected the download more than 10 times, in a loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        server_.Serve(std::string(c.folder) + "/1tii.pdb", c.answer);
+        const ProcessResult r = Tessaline("--info 1tii", server_.Address(c.folder) + "/{code}.pdb");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(CacheFiles().empty());
+    }
+}
+
 // What an earlier version, or a crash, left in the cache: the file is set aside, said, and the
 // entry fetched again, once.
 TEST_F(FetchCommand, ACacheFileThatCannotBeReadIsSetAsideAndFetchedAgain) {
