@@ -7,12 +7,13 @@ set -euo pipefail
 # compressed with gzip, xz, bzip2; gemmi-dev with tao-pegtl-dev (its CIF grammar's parser
 # library, which Debian's gemmi-dev does not pull in): mmCIF files; gemmi: its command-line
 # reader, beside which the mmCIF benchmark runs. x11-utils (xwininfo) and openbox: the view's
-# end-to-end tests, one of them under a window manager.
+# end-to-end tests, one of them under a window manager. desktop-file-utils: the check of the
+# installed desktop entry.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libx11-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi
-          x11-utils openbox)
+          x11-utils openbox desktop-file-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -335,6 +335,9 @@ int BenchmarkRun(const CommandLine& command, RunSession& session, LiveInput& liv
 
 int RunView(const CommandLine& command, int argc, char** argv) {
     QApplication app(argc, argv);
+    // The title bars of its boxes name the program, as the launcher's do ("File Error —
+    // Tessaline").
+    app.setApplicationDisplayName(QStringLiteral("Tessaline"));
     // The run ends the program itself, with its own exit code; a message box closed while no
     // other window shows must not end it first.
     app.setQuitOnLastWindowClosed(false);

@@ -21,7 +21,7 @@ CConfigDlg::CConfigDlg(IDesktopServices& desktop, QWidget* parent) : QDialog(par
     };
     for (const File& f :
          {File{"Engine.ini", 25}, File{"Atoms.ini", 40}, File{"AminoAcids.ini", 55}}) {
-        auto* link = new CLinkStatic(f.name, desktop, this);
+        auto* link = new CLinkStatic(f.name, "a text editor", desktop, this);
         link->setObjectName(f.name);
         Place(link, du, 41, f.y, 98, 8);
     }

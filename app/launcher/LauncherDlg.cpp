@@ -25,6 +25,7 @@
 #include "app/launcher/ConfigDlg.h"
 #include "app/launcher/DialogUnits.h"
 #include "app/launcher/FetchProgressDlg.h"
+#include "app/launcher/FileDialogColumns.h"
 #include "app/launcher/MailStatic.h"
 #include "app/launcher/OpenDocument.h"
 #include "app/launcher/PdbInfoDlg.h"
@@ -140,7 +141,6 @@ void CLauncherDlg::BuildControls() {
     fileField_->setEditable(true);
     fileField_->setInsertPolicy(QComboBox::NoInsert);
     fileField_->setMaxVisibleItems(kRecentFileCount);
-    // Long paths are shown from their start, the file's name at the end of the drop-down.
     fileField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // The text field's own place and height, beside the Load and Info buttons, rather than a
     // drop-down list's template height.
@@ -227,8 +227,14 @@ void CLauncherDlg::SetFilePath(const std::string& bytes) {
     // Quiet, so the shown text does not stand in for bytes it cannot carry.
     const QSignalBlocker quiet(fileField_);
     fileName = bytes;
+    ShowFieldText();
+}
+
+void CLauncherDlg::ShowFieldText() {
     fileField_->setEditText(ShownName(fileName));
-    fileField_->lineEdit()->setCursorPosition(0);
+    // A long path shows its end, the file's name, as file choosers do; its folders are what
+    // scrolls away.
+    fileField_->lineEdit()->end(false);
 }
 
 void CLauncherDlg::FillRecentFiles() {
@@ -237,8 +243,7 @@ void CLauncherDlg::FillRecentFiles() {
     fileField_->clear();
     for (const std::string& file : recentFiles_) fileField_->addItem(ShownName(file));
     fileField_->setCurrentIndex(-1);
-    fileField_->setEditText(ShownName(fileName));
-    fileField_->lineEdit()->setCursorPosition(0);
+    ShowFieldText();
 }
 
 void CLauncherDlg::RememberFile(const std::string& file) {
@@ -341,10 +346,12 @@ void CLauncherDlg::OnLoad() {
     // it shows: it accepts any name, and the chosen file is looked up by its bytes here.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // Plain or packed by gzip, xz or bzip2: the reader unpacks all three.
     dialog.setNameFilters(
-        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz "
-         "*.cif.gz *.mmcif.gz)",
+        {"PDB and mmCIF Files (*.pdb *.ent *.cif *.mmcif *.pdb.gz *.ent.gz *.cif.gz *.mmcif.gz "
+         "*.pdb.xz *.ent.xz *.cif.xz *.mmcif.xz *.pdb.bz2 *.ent.bz2 *.cif.bz2 *.mmcif.bz2)",
          "All Files (*)"});
+    FitFileDialogColumns(dialog);
     // A wildcard name only chooses the folder to start in.
     const QFileInfo start(initial);
     dialog.setDirectory(start.absolutePath());
@@ -380,7 +387,7 @@ void CLauncherDlg::OnInfo() {
 }
 
 void CLauncherDlg::OnHelp() {
-    OpenDocument(kHelpPage, desktop_);
+    OpenHelpPage(this, desktop_);
 }
 
 void CLauncherDlg::OnConfig() {

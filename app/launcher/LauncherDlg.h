@@ -76,6 +76,8 @@ private:
     // A file that was opened goes first in the recent-file list and the field's drop-down.
     void RememberFile(const std::string& file);
     void FillRecentFiles();
+    // The field shows the file's name, at the end of its path.
+    void ShowFieldText();
 
     IGraphicsSystem& graphics_;
     AppProfile& profile_;

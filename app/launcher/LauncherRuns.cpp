@@ -23,7 +23,8 @@ bool LauncherRuns::StartRun() {
     session_.reset();
     RunOptions options;
     options.menu = menu_;
-    // A file dropped on the view ends the run; the launcher then starts one on that file.
+    // A file dropped on the view that can be flown (the session has read it) ends the run; the
+    // launcher then starts one on that file.
     options.fileDropped = [this](const std::string& file) {
         droppedFile_ = file;
         if (session_)

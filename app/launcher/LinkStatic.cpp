@@ -1,12 +1,15 @@
-// A file link: the desktop opens it or nothing happens.
+// A file link: the desktop opens it, or the user is told where it is.
 #include "app/launcher/LinkStatic.h"
 
 #include "app/launcher/DesktopServices.h"
+#include "app/launcher/OpenDocument.h"
 
-CLinkStatic::CLinkStatic(const QString& text, IDesktopServices& desktop, QWidget* parent)
-    : CHyperlinkStatic(text, parent), desktop_(desktop) {}
+CLinkStatic::CLinkStatic(const QString& text, const QString& program, IDesktopServices& desktop,
+                         QWidget* parent)
+    : CHyperlinkStatic(text, parent), program_(program), desktop_(desktop) {}
 
 void CLinkStatic::OnClick() {
-    // A file the desktop cannot open shows no message.
-    desktop_.Open(text());
+    // No other program is tried: a settings file is the desktop's text editor's to open.
+    if (!desktop_.Open(text()))
+        SayNotOpened(window(), window()->windowTitle(), text(), text(), program_);
 }

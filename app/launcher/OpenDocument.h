@@ -5,6 +5,7 @@
 #include <QString>
 
 class IDesktopServices;
+class QWidget;
 
 // The help page, relative to the run directory.
 inline constexpr char kHelpPage[] = "Help/Help.html";
@@ -17,3 +18,15 @@ bool OpenDocument(const QString& target, IDesktopServices& desktop);
 // What a click on an address link opens: an e-mail address (an "@" after the first character)
 // gets "mailto:" in front, anything else is taken as it stands.
 QString MailTarget(const QString& text);
+
+// What the user is told when the desktop opened nothing for file (relative to the current
+// directory): its full path, so it can be opened by hand with program ("a web browser"), or
+// that it is missing. what names it in the text ("the help page").
+QString NotOpenedText(const QString& file, const QString& what, const QString& program);
+
+// Says NotOpenedText in a box over owner, with caption.
+void SayNotOpened(QWidget* owner, const QString& caption, const QString& file, const QString& what,
+                  const QString& program);
+
+// Opens the help page as OpenDocument does; when nothing opened it, says so over owner.
+void OpenHelpPage(QWidget* owner, IDesktopServices& desktop);

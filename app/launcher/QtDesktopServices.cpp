@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include "app/launcher/DesktopEntry.h"
@@ -16,6 +17,40 @@ namespace {
 bool HasScheme(const QString& target) {
     static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]+:");
     return scheme.match(target).hasMatch();
+}
+
+// How long the desktop's opener is given to say that it found no program for a file. The
+// openers of the desktops end as soon as the program has started; xdg-open without a desktop
+// runs the program in the foreground, and one still running by then has opened the file.
+constexpr int kOpenerVerdictMs = 1500;
+
+// Qt's own opening of a file starts xdg-open and counts that as success, whether or not it found
+// a program: without a browser or an editor nothing showed and nothing was said. Its exit status
+// is what tells.
+bool OpenWithXdgOpen(const QString& path) {
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty())
+        return false;
+    // Not parented, so that neither this object nor the program's end kills a program the
+    // opener still runs: it is deleted once the opener has ended.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({path});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start();
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (process->waitForFinished(kOpenerVerdictMs)) {
+        const bool opened =
+            process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+        delete process;
+        return opened;
+    }
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    return true;
 }
 
 }  // namespace
@@ -33,7 +68,7 @@ bool QtDesktopServices::Open(const QString& target) {
     if (!file.exists()) {
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    return OpenWithXdgOpen(file.absoluteFilePath());
 }
 
 QString QtDesktopServices::HtmlHandlerCommand() {

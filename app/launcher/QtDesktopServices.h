@@ -1,5 +1,6 @@
-// The desktop services of a Linux desktop: xdg-open through QDesktopServices, the text/html
-// handler from xdg-mime and its desktop entry, detached processes.
+// The desktop services of a Linux desktop: addresses through QDesktopServices, files through
+// xdg-open, whose exit status says whether it found a program; the text/html handler from
+// xdg-mime and its desktop entry, detached processes.
 #pragma once
 
 #include "app/launcher/DesktopServices.h"

@@ -61,7 +61,8 @@ void CViewerApp::OnAbout() {
 }
 
 void CViewerApp::OnHelp() {
-    OpenDocument(kHelpPage, *desktop_);
+    // From a run's menu: the box goes over the run's window.
+    OpenHelpPage(QApplication::activeWindow(), *desktop_);
 }
 
 int RunLauncher(int argc, char** argv, const std::string& fileName, const std::string& warning) {

@@ -42,8 +42,10 @@ CommandLine ParseInfo(const std::vector<std::string>& args) {
     }
     // Exactly one file, named whatever it is named: an empty or odd name is a file that
     // cannot be read, reported as such.
+    if (i == args.size())
+        return Usage("--info needs a molecule file or an entry code");
     if (i + 1 != args.size())
-        return Usage("");
+        return Usage("one file only");
     c.file = args[i];
     return c;
 }
@@ -104,7 +106,7 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
             if (!hasValue || !ParseNumber(args[++i], 1, 1000000, &c.every))
                 return Usage("--every takes a number of ticks from 1");
         } else if (!arg.empty() && arg[0] == '-') {
-            return Usage("unknown option " + arg + " for " + std::string(mode));
+            return Usage("unknown option '" + arg + "' for " + std::string(mode));
         } else if (haveFile) {
             return Usage("one file only");
         } else {
@@ -122,22 +124,24 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
 CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     if (args.empty())
         return CommandLine{};
-    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    const bool help = args[0] == "--help" || args[0] == "-h";
+    if (help || args[0] == "--version") {
+        if (args.size() > 1)
+            return Usage(args[0] + " takes no other argument");
         CommandLine c;
-        c.action = CommandLine::Action::kHelp;
-        return c;
-    }
-    if (args.size() == 1 && args[0] == "--version") {
-        CommandLine c;
-        c.action = CommandLine::Action::kVersion;
+        c.action = help ? CommandLine::Action::kHelp : CommandLine::Action::kVersion;
         return c;
     }
     if (args[0] == "--info")
         return ParseInfo(args);
     if (args[0] == "--view" || args[0] == "--snapshot" || args[0] == "--benchmark")
         return ParseRun(args);
-    if (args.size() > 1 || args[0].empty() || args[0][0] == '-')
-        return Usage("");
+    if (args[0].empty())
+        return Usage("the file name is empty");
+    if (args[0][0] == '-')
+        return Usage("unknown option '" + args[0] + "'");
+    if (args.size() > 1)
+        return Usage("one file only");
     CommandLine c;
     c.file = args[0];
     return c;

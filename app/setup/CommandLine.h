@@ -30,7 +30,7 @@ struct CommandLine {
     std::string keysFile;         // --keys @FILE: the file to read the list from instead
     std::string record;           // --view --record FLIGHT: the flight file to write
     int every = 0;                // --snapshot --every K: a picture every K ticks; 0: one picture
-    std::string error;            // with kUsage: what was wrong, empty when only the usage is due
+    std::string error;            // with kUsage: what was wrong, said before the usage
 
     // args without the program name.
     static CommandLine Parse(const std::vector<std::string>& args);

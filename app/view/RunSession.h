@@ -5,6 +5,7 @@
 // PdbFileName) and the display table are set before a session is made.
 #pragma once
 
+#include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,8 +45,9 @@ struct RunOptions {
     bool pictureKey = true;
     // The windowed menu's "&?" items; without them the menu has "&Options" alone.
     ViewMenuCommands menu;
-    // A file dragged onto the view (the file system's bytes); without this the view takes no
-    // drops.
+    // A file dragged onto the view (the file system's bytes), once it has been read as a run
+    // reads it: one that cannot be flown is said in a box and the run goes on, without a
+    // call. Without this the view takes no drops.
     std::function<void(const std::string& file)> fileDropped;
 };
 
@@ -75,9 +77,16 @@ public:
     MainFrameWindow& Window() { return *window_; }
 
 private:
+    // A dropped file: checked, then passed on or refused with its reason.
+    void TakeDroppedFile(const std::string& file,
+                         const std::function<void(const std::string&)>& dropped);
+
     // Declared in this order so the frame, which releases the run, goes before its window, and
     // the loop, which hands pictures over, has stopped before their keeper goes.
     std::unique_ptr<PictureKey> pictures_;
     std::unique_ptr<MainFrameWindow> window_;
     std::unique_ptr<CMainFrame> frame_;
+    // What a drop's queued check is bound to: it is dropped if the session goes first.
+    QObject dropContext_;
+    bool checkingDrop_ = false;  // a dropped file's reason is being shown
 };

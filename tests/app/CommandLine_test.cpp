@@ -78,8 +78,10 @@ struct RefusedCase {
 
 class RefusedArguments : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedArguments, AreAUsageError) {
-    EXPECT_EQ(CommandLine::Parse(Words(GetParam().args)).action, Action::kUsage);
+TEST_P(RefusedArguments, AreAUsageErrorThatSaysWhatWasWrong) {
+    const CommandLine c = CommandLine::Parse(Words(GetParam().args));
+    EXPECT_EQ(c.action, Action::kUsage);
+    EXPECT_FALSE(c.error.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,8 +114,34 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"EveryOnView", "--view --every 2 a.pdb"},
                     RefusedCase{"RecordOnSnapshot", "--snapshot o.png --record f a.pdb"},
                     RefusedCase{"RecordWithoutFile", "--view a.pdb --record"},
-                    RefusedCase{"KeysAtNothing", "--snapshot o.png --keys @ a.pdb"}),
+                    RefusedCase{"KeysAtNothing", "--snapshot o.png --keys @ a.pdb"},
+                    RefusedCase{"InfoWithoutFile", "--info --load"},
+                    RefusedCase{"InfoTwoFiles", "--info a.pdb b.pdb"},
+                    RefusedCase{"VersionWithFile", "--version a.pdb"}),
     [](const testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
+
+// As getopt programs do, the argument at fault is named, quoted, before the usage.
+TEST(CommandLine, AUsageErrorNamesTheArgumentAtFault) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x", "a.pdb"}, "unknown option '-x'"},
+        {{"--view", "--fast", "a.pdb"}, "unknown option '--fast' for --view"},
+        {{"--info"}, "--info needs a molecule file or an entry code"},
+        {{"--view", "a.pdb", "--size"}, "--size takes WIDTHxHEIGHT, for example 800x600"},
+        {{"--help", "a.pdb"}, "--help takes no other argument"},
+        {{"a.pdb", "b.pdb"}, "one file only"},
+        {{""}, "the file name is empty"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        const CommandLine parsed = CommandLine::Parse(c.args);
+        EXPECT_EQ(parsed.action, Action::kUsage);
+        EXPECT_EQ(parsed.error, c.error);
+    }
+}
 
 TEST(CommandLine, InfoKeepsItsForms) {
     const CommandLine info = CommandLine::Parse({"--info", "a.pdb"});

@@ -53,9 +53,21 @@ TEST_F(Config, TheLinksOpenTheirFilesWithTheDesktop) {
         QTest::mouseClick(link, Qt::LeftButton);
     }
     EXPECT_EQ(desktop_.opened, std::vector<QString>({"Engine.ini", "Atoms.ini", "AminoAcids.ini"}));
-    // A file the desktop cannot open is not retried elsewhere.
+}
+
+// Without an editor the user is told where the file is, to open it by hand; no other program is
+// tried.
+TEST_F(Config, AFileTheDesktopCannotOpenIsSaidWithItsFullPath) {
+    CConfigDlg dialog(desktop_, nullptr);
     desktop_.openSucceeds = false;
-    QTest::mouseClick(dialog.findChild<CLinkStatic*>("Atoms.ini"), Qt::LeftButton);
+    QString caption, text;
+    auto answer = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+    QTest::mouseClick(dialog.findChild<CLinkStatic*>("Engine.ini"), Qt::LeftButton);
+    EXPECT_TRUE(answer.answered());
+    EXPECT_EQ(caption, "Config");
+    EXPECT_EQ(text, "The desktop could not open Engine.ini\nOpen " + work_.filePath("Engine.ini") +
+                        " in a text editor by hand.");
+    EXPECT_EQ(desktop_.opened, std::vector<QString>({"Engine.ini"}));
     EXPECT_EQ(desktop_.handlerQueries, 0);
     EXPECT_TRUE(desktop_.started.empty());
 }

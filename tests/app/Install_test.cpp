@@ -74,8 +74,10 @@ TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
         EXPECT_NE(manual.find(std::string("\\-\\-") + option), std::string::npos) << option;
     }
     EXPECT_NE(entry.find("\nMimeType=chemical/x-pdb;chemical/x-mmcif;chemical/x-pdb+gzip;"
-                         "chemical/x-mmcif+gzip;\n"),
-              std::string::npos);
+                         "chemical/x-mmcif+gzip;chemical/x-pdb+xz;chemical/x-mmcif+xz;"
+                         "chemical/x-pdb+bzip2;chemical/x-mmcif+bzip2;\n"),
+              std::string::npos)
+        << entry;
     EXPECT_NE(entry.find("\nIcon=tessaline\n"), std::string::npos);
     const std::string mime = Slurp(Prefix() / "share/mime/packages/tessaline-pdb.xml");
     EXPECT_NE(mime.find("type=\"chemical/x-pdb\""), std::string::npos);
@@ -88,6 +90,17 @@ TEST_F(Install, PutsTheProgramItsFilesTheDesktopEntryAndTheIconsInPlace) {
             Slurp(Prefix() / "share/icons/hicolor" / size / "apps/tessaline.png");
         EXPECT_EQ(png.substr(0, 4), "\x89PNG") << size;
     }
+}
+
+// The desktop's own check of the installed entry finds nothing to say: no error, no warning, and
+// not the hint that an entry in more than one main category shows in the menu more than once.
+TEST_F(Install, TheDesktopEntryPassesTheDesktopsCheck) {
+    const fs::path out = *root_ / "validate.txt";
+    EXPECT_EQ(Shell("desktop-file-validate '" +
+                    (Prefix() / "share/applications/tessaline.desktop").string() + "' >'" +
+                    out.string() + "' 2>&1"),
+              0);
+    EXPECT_EQ(Slurp(out), "");
 }
 
 TEST_F(Install, TheFirstStartMakesThePerUserRunDirectory) {
@@ -136,6 +149,11 @@ TEST_F(Install, StructureFilesAreOfTheTypesTheDesktopEntryOpens) {
     const std::string cif = "data_1TII\n#\n_entry.id 1TII\n";
     // The first bytes of a gzip file; the file type goes by the name and agrees with them.
     const std::string gzip("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    const std::string xz(
+        "\xfd"
+        "7zXZ\x00\x00\x04",
+        8);
+    const std::string bzip2 = "BZh91AY&SY";
     const struct {
         const char* name;
         const std::string& content;
@@ -149,6 +167,14 @@ TEST_F(Install, StructureFilesAreOfTheTypesTheDesktopEntryOpens) {
         {"pdb1tii.ent.gz", gzip, "chemical/x-pdb+gzip"},
         {"1tii.cif.gz", gzip, "chemical/x-mmcif+gzip"},
         {"1tii.mmcif.gz", gzip, "chemical/x-mmcif+gzip"},
+        {"1tii.pdb.xz", xz, "chemical/x-pdb+xz"},
+        {"pdb1tii.ent.xz", xz, "chemical/x-pdb+xz"},
+        {"1tii.cif.xz", xz, "chemical/x-mmcif+xz"},
+        {"1tii.mmcif.xz", xz, "chemical/x-mmcif+xz"},
+        {"1tii.pdb.bz2", bzip2, "chemical/x-pdb+bzip2"},
+        {"pdb1tii.ent.bz2", bzip2, "chemical/x-pdb+bzip2"},
+        {"1tii.cif.bz2", bzip2, "chemical/x-mmcif+bzip2"},
+        {"1tii.mmcif.bz2", bzip2, "chemical/x-mmcif+bzip2"},
     };
     const fs::path dir = *root_ / "types";
     fs::create_directories(dir);

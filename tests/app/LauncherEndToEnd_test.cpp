@@ -27,6 +27,82 @@ namespace {
 
 using namespace launcher_e2e;
 
+// A desktop whose opener finds no program for anything, as one without a web browser or a text
+// editor: an xdg-open that says so and fails, as the real one does, first on the program's PATH,
+// and no text/html handler. It notes what it was asked to open in the file asked.txt.
+void WithoutAnyOpener(QTemporaryDir& dir, QProcess& program) {
+    const QString bin = dir.filePath("bin");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const struct {
+        const char* name;
+        QString script;
+    } tools[] = {
+        {"xdg-open", "#!/bin/sh\necho \"$1\" >> '" + dir.filePath("asked.txt") +
+                         "'\necho 'xdg-open: no method available for opening' \"$1\" >&2\n"
+                         "exit 3\n"},
+        {"xdg-mime", "#!/bin/sh\nexit 4\n"},
+    };
+    for (const auto& tool : tools) {
+        QFile file(bin + "/" + tool.name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(tool.script.toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    program.setProcessEnvironment(env);
+}
+
+// Help and a settings file in Config, on a desktop that opens neither: each time a box says
+// where the file is, so it can be opened by hand, and the launcher goes on.
+TEST_F(LauncherEndToEnd, HelpAndConfigWithoutABrowserOrEditorSayWhereTheFilesAre) {
+    WithoutAnyOpener(config_, program_);
+    const QDir run(TESSALINE_RUN_DIR);
+    Start({});
+    Click(70, 213, 50, 14);  // Help
+    const QString help = VisibleWindow("Help");
+    ASSERT_FALSE(help.isEmpty()) << "no word on the help page: " << Err().toStdString();
+    EXPECT_EQ(Xdotool({"getwindowname", help}), "Help \u2014 Tessaline");
+    Keys(help, {"Return"});
+    EXPECT_FALSE(IsVisible("Help"));
+
+    Click(133, 213, 50, 14);  // Config
+    const QString config = VisibleWindow("Config");
+    ASSERT_FALSE(config.isEmpty()) << "no config dialog";
+    const QRect atoms = units_.Rect(41, 40, 98, 8);  // the Atoms.ini link
+    Xdotool({"mousemove", "--window", config, QString::number(atoms.x() + 10),
+             QString::number(atoms.center().y()), "click", "1"});
+    QString box;
+    QElapsedTimer wait;
+    wait.start();
+    // The box has the dialog's caption: the one of the two that has the focus is the box.
+    while (box.isEmpty() && wait.elapsed() < kWaitMs) {
+        for (const QString& window : VisibleWindows("Config"))
+            if (window != config)
+                box = window;
+        QThread::msleep(100);
+    }
+    ASSERT_FALSE(box.isEmpty()) << "no word on Atoms.ini: " << Err().toStdString();
+    Keys(box, {"Return"});
+    Keys(config, {"Return"});
+    EXPECT_FALSE(IsVisible("Config"));
+    EXPECT_EQ(Quit(), 0);
+
+    QFile asked(config_.filePath("asked.txt"));
+    ASSERT_TRUE(asked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(asked.readAll()), run.absoluteFilePath("Help/Help.html") + "\n" +
+                                                      run.absoluteFilePath("Atoms.ini") + "\n");
+    const QString err = Err();
+    EXPECT_TRUE(err.contains("tessaline: Help: The desktop could not open the help page: Open " +
+                             run.absoluteFilePath("Help/Help.html") +
+                             " in a web browser by hand.\n"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("tessaline: Config: The desktop could not open Atoms.ini: Open " +
+                             run.absoluteFilePath("Atoms.ini") + " in a text editor by hand.\n"))
+        << err.toStdString();
+}
+
 TEST_F(LauncherEndToEnd, RecordFlightWritesTheRunsKeysBesideThePictures) {
     Start({QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb")});
     Click(12, 156, 58, 10);   // Record flight
@@ -52,6 +128,7 @@ TEST_F(LauncherEndToEnd, RecordFlightWritesTheRunsKeysBesideThePictures) {
 
 TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit) {
     const QString sample = QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb");
+    WithoutAnyOpener(config_, program_);
     Start({});
     Click(164, 188, 36, 14);  // Load
     const QString dialog = VisibleWindow("Open");
@@ -61,8 +138,8 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit
     Keys(dialog, {"Return"});
     ASSERT_FALSE(IsVisible("Open"));
 
-    // Info shows the file's rows, Config the settings files; Help opens nothing here (no
-    // desktop handler on the test machine) and the launcher carries on.
+    // Info shows the file's rows, Config the settings files; Help finds no browser here and says
+    // where the page is, and the launcher carries on.
     Click(204, 188, 36, 14);
     const QString info = VisibleWindow("PDB File Info");
     ASSERT_FALSE(info.isEmpty()) << "no info dialog";
@@ -74,6 +151,10 @@ TEST_F(LauncherEndToEnd, PickASampleAWindowAndAResolutionRunAgainAndAgainAndQuit
     Keys(config, {"Return"});
     EXPECT_FALSE(IsVisible("Config"));
     Click(70, 213, 50, 14);
+    const QString help = VisibleWindow("Help");
+    ASSERT_FALSE(help.isEmpty()) << "no word on the help page";
+    Keys(help, {"Return"});
+    EXPECT_FALSE(IsVisible("Help"));
 
     Click(156, 156, 42, 10);   // Window
     Click(103, 132, 100, 12);  // the resolution field, then the fourth entry: 800 x 600 x 32

@@ -147,8 +147,38 @@ TEST_F(LauncherEndToEnd, AFileDroppedOnTheLauncherTakesTheFieldAndOnTheViewStart
     EXPECT_EQ(Quit(), 0);
 }
 
+// A file that cannot be flown, dropped on a good run: a box says why, as Start's would, and the
+// run goes on with its window, the launcher still hidden and the profile as it was.
+TEST_F(LauncherEndToEnd, AFileDroppedOnTheViewThatCannotBeFlownIsSaidAndTheRunGoesOn) {
+    const QString empty = config_.filePath("empty.pdb");
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString sample = QDir(TESSALINE_RUN_DIR).absoluteFilePath("PDB/1tii.pdb");
+    Start({sample});
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view window: " << Err().toStdString();
+    ASSERT_TRUE(DragFileTo(empty, WindowCentre(view))) << "the view took no drop";
+    const QString box = VisibleWindow("File Error");
+    ASSERT_FALSE(box.isEmpty()) << "no message for the empty file: " << Err().toStdString();
+    EXPECT_EQ(Xdotool({"getwindowname", box}), "File Error \u2014 Tessaline");
+    Keys(box, {"Return"});
+    EXPECT_FALSE(IsVisible("File Error"));
+    EXPECT_EQ(ViewWindows(), QStringList{view});
+    EXPECT_FALSE(LauncherVisible());
+    EXPECT_EQ(Profile("Files/Load"), sample);
+    EXPECT_EQ(Profile("Recent File List/File1"), sample);
+    EXPECT_TRUE(Err().contains("tessaline: File Error: " + empty +
+                               " holds no atoms: No ATOM or "
+                               "HETATM record was found in it.\n"))
+        << Err().toStdString();
+    // The run still answers its keys.
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(Quit(), 0);
+}
+
 // "tessaline --view": no launcher; a drop ends the run and starts one on the dropped file, and
-// one that will not do is said before the program ends.
+// one that will not do is said, its box captioned as the launcher's, and the run goes on.
 TEST_F(LauncherEndToEnd, AFileDroppedOnAViewOfTheCommandLineStartsItsOwnRun) {
     const QString second = config_.filePath("second.pdb");
     const QString empty = config_.filePath("empty.pdb");
@@ -177,10 +207,18 @@ TEST_F(LauncherEndToEnd, AFileDroppedOnAViewOfTheCommandLineStartsItsOwnRun) {
     ASSERT_TRUE(DragFileTo(empty, WindowCentre(next)));
     const QString box = VisibleWindow("File Error");
     ASSERT_FALSE(box.isEmpty()) << "no message for the empty file: " << Err().toStdString();
+    EXPECT_EQ(Xdotool({"getwindowname", box}), "File Error \u2014 Tessaline");
     Keys(box, {"Return"});
+    EXPECT_TRUE(Err().contains("tessaline: File Error: " + empty + " holds no atoms"))
+        << Err().toStdString();
+    QThread::msleep(500);
+    EXPECT_EQ(program_.state(), QProcess::Running);
+    EXPECT_EQ(ViewWindows(), QStringList{next});
+    Xdotool({"windowfocus", "--sync", next});
+    Xdotool({"keydown", "Escape"});
     ASSERT_TRUE(program_.waitForFinished(10000));
-    EXPECT_EQ(program_.exitCode(), 1);
-    EXPECT_TRUE(Err().contains("tessaline: File Error: ")) << Err().toStdString();
+    Xdotool({"keyup", "Escape"});
+    EXPECT_EQ(program_.exitCode(), 0) << Err().toStdString();
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <memory>
 
@@ -183,10 +186,100 @@ TEST_F(LauncherFiles, TheFileDialogOpensInTheLastFilesFolderWithTheStructureFilt
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(startDir, work_.filePath("deep/folder"));
     ASSERT_FALSE(filters.isEmpty());
-    for (const char* pattern :
-         {"*.pdb", "*.ent", "*.cif", "*.mmcif", "*.pdb.gz", "*.ent.gz", "*.cif.gz", "*.mmcif.gz"})
-        EXPECT_TRUE(filters.front().split(QRegularExpression("[ ()]")).contains(pattern))
-            << pattern << " in " << filters.front().toStdString();
+    // The reader unpacks gzip, xz and bzip2 alike.
+    for (const QString& name : {"*.pdb", "*.ent", "*.cif", "*.mmcif"}) {
+        for (const QString& packed : {"", ".gz", ".xz", ".bz2"}) {
+            const QString pattern = name + packed;
+            EXPECT_TRUE(filters.front().split(QRegularExpression("[ ()]")).contains(pattern))
+                << pattern.toStdString() << " in " << filters.front().toStdString();
+        }
+    }
+}
+
+// The details view shows each file's Size, Type and Date whole, without scrolling sideways:
+// every column is at least as wide as its widest entry, and all of them fit the view.
+TEST_F(LauncherFiles, TheFileDialogShowsItsColumnsWhole) {
+    const QString file = Molecule("folder/a-molecule-file-with-a-rather-long-name.pdb.gz");
+    Molecule("folder/short.cif");
+    QDir().mkpath(work_.filePath("folder/a folder"));
+    Open();
+    StartWith(file);
+    bool loaded = false;
+    QStringList cut;
+    ModalAnswer answer([&](QDialog* d) {
+        auto* view = d->findChild<QTreeView*>("treeView");
+        ASSERT_NE(view, nullptr);
+        d->show();
+        QHeaderView* header = view->header();
+        // The widest entry of a column as the view's delegate draws it.
+        auto widest = [view](int column) {
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.decorationSize = view->iconSize();
+            int width = 0;
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row) {
+                const QModelIndex index = view->model()->index(row, column, root);
+                width = std::max(width, view->itemDelegate()->sizeHint(option, index).width());
+            }
+            return width;
+        };
+        auto cutColumns = [&] {
+            QStringList found;
+            for (int column = 1; column < header->count(); ++column) {
+                const QString name = view->model()->headerData(column, Qt::Horizontal).toString();
+                if (header->isSectionHidden(column))
+                    found << name + " hidden";
+                else if (header->sectionSize(column) < widest(column))
+                    found << QString("%1 %2 < %3")
+                                 .arg(name)
+                                 .arg(header->sectionSize(column))
+                                 .arg(widest(column));
+            }
+            if (header->length() > view->viewport()->width())
+                found
+                    << QString("all %1 > %2").arg(header->length()).arg(view->viewport()->width());
+            return found;
+        };
+        // The folder is listed in the background; the columns are fitted once it has been.
+        QElapsedTimer wait;
+        wait.start();
+        do {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            loaded = view->model()->rowCount(view->rootIndex()) == 3;
+            cut = cutColumns();
+        } while ((!loaded || !cut.isEmpty()) && wait.elapsed() < 5000);
+        d->reject();
+    });
+    launcher_->OnLoad();
+    ASSERT_TRUE(answer.answered());
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(", ").toStdString();
+}
+
+// The field is narrower than a deep path: the part that shows is the path's end, the file's
+// name, however the file came into the field (typed in code, started before, dropped).
+TEST_F(LauncherFiles, TheFieldShowsTheEndOfALongPath) {
+    const QString file = Molecule(
+        "a/rather/deep/folder/of/structures/kept/for/the/project/in/a/home/1tii-refined.pdb");
+    Open();
+    // Where the field's left and right edges fall in its text, as it is drawn.
+    auto shown = [this] {
+        QLineEdit* edit = Field()->lineEdit();
+        launcher_->grab();
+        const int middle = edit->height() / 2;
+        return std::make_pair(edit->cursorPositionAt(QPoint(2, middle)),
+                              edit->cursorPositionAt(QPoint(edit->width() - 2, middle)));
+    };
+    const int length = static_cast<int>(file.size());
+    launcher_->SetFileName(file);
+    auto [left, right] = shown();
+    EXPECT_GT(left, 0) << "the path is too short to show its end only";
+    EXPECT_GE(right, length - 1) << "shows up to " << file.left(right).toStdString();
+    StartWith(file);  // and so into the recent files, which fill the field at the next start
+    Open();
+    std::tie(left, right) = shown();
+    EXPECT_GE(right, length - 1) << "shows up to " << file.left(right).toStdString();
 }
 
 // A drag from a file manager: the file's address in the dragged data, then the drop.

@@ -15,6 +15,7 @@
 #include "app/launcher/DesktopEntry.h"
 #include "app/launcher/MailStatic.h"
 #include "app/launcher/QtDesktopServices.h"
+#include "tests/app/ModalAnswer.h"
 #include "tests/app/RecordingDesktop.h"
 
 namespace {
@@ -62,6 +63,41 @@ TEST(OpenDocument, FailsQuietlyWithoutABrowser) {
     desktop.htmlCommand = "   ";
     EXPECT_FALSE(OpenDocument(kHelpPage, desktop));
     EXPECT_TRUE(desktop.started.empty());
+}
+
+// Without a browser the user is told where the help page is, to open it by hand.
+TEST(OpenDocument, TheHelpPageNotOpenedIsSaidWithItsFullPath) {
+    QTemporaryDir work;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    RecordingDesktop desktop;
+    desktop.openSucceeds = false;
+    QString caption, text;
+    {
+        auto answer = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+        OpenHelpPage(nullptr, desktop);
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_EQ(caption, "Help");
+    EXPECT_EQ(text,
+              "Couldn't open " + work.filePath("Help/Help.html") + "\nNo such file or directory");
+    QDir().mkpath("Help");
+    QFile(kHelpPage).open(QIODevice::WriteOnly);
+    {
+        auto answer = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+        OpenHelpPage(nullptr, desktop);
+        EXPECT_TRUE(answer.answered());
+    }
+    EXPECT_EQ(text, "The desktop could not open the help page\nOpen " +
+                        work.filePath("Help/Help.html") + " in a web browser by hand.");
+    // Opened by the desktop or its browser: nothing to say.
+    desktop.htmlCommand = "browser %u";
+    {
+        auto answer = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+        OpenHelpPage(nullptr, desktop);
+        EXPECT_FALSE(answer.answered());
+    }
+    QDir::setCurrent(previous);
 }
 
 TEST(OpenDocument, ATargetWithBlanksQuotesAndShellCharactersIsOneArgument) {
@@ -121,6 +157,46 @@ TEST(QtDesktopServices, AMissingFileIsNotOpenedSoTheFallbackGetsItsTurn) {
     QtDesktopServices desktop;
     EXPECT_FALSE(desktop.Open("no/such/file.html"));
     EXPECT_FALSE(desktop.Open(""));
+}
+
+// An xdg-open that finds no program for a file ends with a failure at once; one that runs the
+// program in the foreground is still running when the answer is due.
+TEST(QtDesktopServices, AFileIsOpenedWhenXdgOpenSucceedsOrIsStillRunning) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Atoms.ini");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString bin = dir.filePath("bin");
+    QDir().mkpath(bin);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit());
+    QtDesktopServices desktop;
+    EXPECT_FALSE(desktop.Open(file)) << "no xdg-open at all";
+    const struct {
+        const char* script;
+        bool opened;
+    } cases[] = {
+        {"#!/bin/sh\necho \"$1\" > '%1'\nexit 3\n", false},  // no program for the file
+        {"#!/bin/sh\necho \"$1\" > '%1'\nexit 0\n", true},
+        {"#!/bin/sh\necho \"$1\" > '%1'\nexec /bin/sleep 3\n", true},  // the editor, still open
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const QString asked = dir.filePath("asked.txt");
+        QFile::remove(asked);
+        QFile script(bin + "/xdg-open");
+        QFile::remove(script.fileName());
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QString(c.script).arg(asked).toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(desktop.Open(file), c.opened);
+        QFile record(asked);
+        for (int i = 0; i < 300 && !(record.exists() && record.size() > 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(record.readAll()).trimmed(), file);
+    }
+    qputenv("PATH", path);
 }
 
 TEST(QtDesktopServices, StartsTheProgramWithItsArgumentsAsTheyStand) {
