@@ -277,9 +277,12 @@ void EntryFetch::Watch() {
     if (!headerArrived_) {
         // Qt shows nothing of a header until it has ended; what the process has read since the
         // request went out tells a header without end from a silent server.
+        // The window system's events count too, a few kilobytes a second at most: a quarter of
+        // the limit is a header on its way.
         const qint64 read = ProcessBytesRead();
-        const bool reading = read >= 0 && headerReadStart_ >= 0 && read > headerReadStart_;
-        if (reading && read - headerReadStart_ > limits_.maxHeaderBytes) {
+        const qint64 grown = read >= 0 && headerReadStart_ >= 0 ? read - headerReadStart_ : 0;
+        const bool reading = grown > limits_.maxHeaderBytes / 4;
+        if (grown > limits_.maxHeaderBytes) {
             Fail(QStringLiteral("Fetching %1 from %2 stopped: the header of the server's answer "
                                 "is too long (more than %3; a header takes a few hundred "
                                 "bytes). Nothing was kept.")

@@ -200,6 +200,8 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
     Answer steady{200, EntryText(200000)};  // fast enough for the window, too slow for all
     steady.pieceBytes = 1500;
     steady.pauseMs = 200;
+    Answer silentHeader{200, bytes};
+    silentHeader.stallInHeader = true;
     Answer badEncoding{200, "unused"};
     badEncoding.gzipEncoded = std::string("\x1f\x8b\x08\0\0\0\0\0\0\x03") + "not deflate data";
     badEncoding.alwaysEncode = true;
@@ -220,6 +222,7 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
     server_.Serve("/endless.pdb", endless);
     server_.Serve("/trickle.cif.gz", trickle);
     server_.Serve("/steady.pdb", steady);
+    server_.Serve("/silentheader.cif.gz", silentHeader);
     server_.Serve("/badencoding.pdb", badEncoding);
     server_.Serve("/cutencoding.pdb", cutEncoding);
     const struct {
@@ -241,6 +244,7 @@ TEST_F(Fetch, FailuresTellWhyAndLeaveNothingInTheCache) {
         {"/endless.pdb", "the server sent more than 4 MB; that is not an entry"},
         {"/trickle.cif.gz", "less than 1 KiB arrived in 1 second"},
         {"/steady.pdb", "it took longer than 2 seconds"},
+        {"/silentheader.cif.gz", "stopped: nothing arrived for 1 second; nothing was kept"},
         {"/badencoding.pdb", "cannot be unpacked: its gzip encoding is damaged"},
         {"/cutencoding.pdb", "its gzip encoding ends early"},
     };

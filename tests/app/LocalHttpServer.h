@@ -55,6 +55,8 @@ public:
         bool endless = false;
         // Bytes of header lines sent before the answer's own (a header without end).
         size_t headerPadding = 0;
+        // After the status line, waits with the connection open until the client goes.
+        bool stallInHeader = false;
         // A Location header (with a 3xx status: a redirect).
         std::string location = {};
         std::string contentType = "application/octet-stream";
@@ -192,6 +194,11 @@ private:
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
         if (!Send(connection, head))
             return;
+        if (answer.stallInHeader) {
+            while (ClientStays(connection, 50)) {
+            }
+            return;
+        }
         for (size_t sent = 0; sent < answer.headerPadding; sent += 1024) {
             if (stop_ || !Send(connection, "X-Padding: " + std::string(1010, 'x') + "\r\n"))
                 return;
