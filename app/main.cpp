@@ -13,7 +13,8 @@
 #include "app/commands/InfoCommand.h"
 #include "app/commands/RunCommands.h"
 #include "app/fetch/EntryCode.h"
-#include "app/fetch/EntryFetchNow.h"
+#include "app/fetch/EntryFile.h"
+#include "app/fetch/FetchFrontEnd.h"
 #include "app/launcher/ViewerApp.h"
 #include "app/profile/AppProfile.h"
 #include "app/setup/CommandLine.h"
@@ -47,24 +48,18 @@ std::string Absolute(const std::string& path) {
     return ec ? path : p.string();
 }
 
-// An argument that names no file but has the form of an entry code is the entry: it is left as
-// it is, to be fetched (or taken from the cache) by whatever opens it.
-bool IsEntryArgument(const std::string& file) {
-    std::error_code ec;
-    return IsEntryCode(file) && !std::filesystem::exists(file, ec);
-}
-
 // "--info CODE": the entry's cache file, fetched first when needed, on a Qt event loop that
 // needs no display.
 int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const AppProfile profile;
-    QString path, error;
-    if (!FetchEntryNow(QString::fromStdString(code), profile, &path, &error)) {
-        std::cerr << "tessaline: " << error.toStdString() << '\n';
+    QuietFetchWait wait;
+    const EntryFile entry = FileForText(code, profile, wait);
+    if (entry.status != EntryFile::Status::kFile) {
+        std::cerr << "tessaline: " << entry.error.toLocal8Bit().toStdString() << '\n';
         return kExitFailed;
     }
-    return RunInfoCommand(QFile::encodeName(path).toStdString(), load, std::cout, std::cerr);
+    return RunInfoCommand(entry.file, load, std::cout, std::cerr);
 }
 
 // An X display, a Wayland one, or a platform the user chose for Qt themselves.
@@ -97,7 +92,8 @@ int main(int argc, char** argv) {
         std::cerr << UsageText();
         return kExitUsage;
     }
-    if (!command.file.empty() && !IsEntryArgument(command.file)) {
+    // An entry code is left as it is, to be fetched (or taken from the cache) by what opens it.
+    if (!command.file.empty() && !NamesEntry(command.file)) {
         command.file = Absolute(command.file);
     }
     if (!command.out.empty()) {
@@ -120,7 +116,7 @@ int main(int argc, char** argv) {
     if (!warning.empty() && command.action != CommandLine::Action::kLauncher)
         EchoMessage("Warning", warning);
     if (command.action == CommandLine::Action::kInfo) {
-        if (IsEntryCode(command.file))
+        if (NamesEntry(command.file))
             return RunInfoOnEntry(command.file, command.load, argc, argv);
         return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
     }

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/fetch/EntryCode.h"
-#include "app/fetch/EntryFetchNow.h"
+#include "app/fetch/EntryFile.h"
+#include "app/fetch/FetchFrontEnd.h"
 #include "app/flights/FlightHeader.h"
 #include "app/flights/FlightRecorder.h"
 #include "app/flights/KeyList.h"
@@ -138,16 +138,14 @@ void SayWhyNot(const std::string& caption, const std::string& text, bool showBox
 // The launcher's Start for a command-line run: on the first driver and device, with the size
 // and depth asked for. An entry code stands for its cache file, fetched first when needed.
 bool PrepareCommandRun(const CommandLine& command, bool windowed, bool showBox) {
-    RunChoice choice;
-    choice.file = command.file;
-    if (IsEntryCode(command.file)) {
-        QString path, error;
-        if (!FetchEntryNow(QString::fromStdString(command.file), AppProfile(), &path, &error)) {
-            SayWhyNot("File Error", error.toStdString(), showBox);
-            return false;
-        }
-        choice.file = QFile::encodeName(path).toStdString();
+    QuietFetchWait wait;
+    const EntryFile entry = FileForText(command.file, AppProfile(), wait);
+    if (entry.status != EntryFile::Status::kFile) {
+        SayWhyNot(kFetchErrorCaption, entry.error.toLocal8Bit().toStdString(), showBox);
+        return false;
     }
+    RunChoice choice;
+    choice.file = entry.file;
     choice.width = command.width;
     choice.height = command.height;
     choice.depth = command.depth;

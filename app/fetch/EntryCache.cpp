@@ -53,6 +53,16 @@ std::string CachedEntryPath(const std::string& directory, std::string_view url,
     return directory + "/" + CachedEntryName(url, code);
 }
 
+std::string EntryCodeOfCacheFile(const std::string& path, const std::string& directory) {
+    if (directory.empty() || path.size() <= directory.size() + 1 ||
+        path.compare(0, directory.size(), directory) != 0 || path[directory.size()] != '/')
+        return "";
+    const std::string name = path.substr(directory.size() + 1);
+    if (name.size() < 4 || !IsEntryCode(name.substr(0, 4)) || (name.size() > 4 && name[4] != '.'))
+        return "";
+    return LowerCaseCode(name.substr(0, 4));
+}
+
 EntryLocation LocateEntry(std::string_view code, std::string_view urlTemplate,
                           const std::string& cacheDirectory) {
     EntryLocation location;

@@ -19,6 +19,10 @@ std::string CachedEntryName(std::string_view url, std::string_view code);
 std::string CachedEntryPath(const std::string& directory, std::string_view url,
                             std::string_view code);
 
+// The code of an entry whose cache file is path ("1tii" for DIR/1tii.cif.gz), "" for any other
+// file: lists written before they kept codes named the cache file instead.
+std::string EntryCodeOfCacheFile(const std::string& path, const std::string& directory);
+
 // What fetching one entry needs: its address, its cache file, and why it cannot be fetched
 // ("" when it can).
 struct EntryLocation {

@@ -1,6 +1,9 @@
 // The code rule and the address template.
 #include "app/fetch/EntryCode.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 bool IsAsciiDigit(char c) {
@@ -34,6 +37,11 @@ bool IsEntryCode(std::string_view text) {
             return false;
     }
     return true;
+}
+
+bool NamesEntry(const std::string& text) {
+    std::error_code ec;
+    return IsEntryCode(text) && !std::filesystem::exists(text, ec);
 }
 
 std::string LowerCaseCode(std::string_view code) {

@@ -12,6 +12,10 @@ inline constexpr std::string_view kCodePlaceholder = "{code}";
 
 // Four characters, a digit first, the rest ASCII letters or digits ("1tii", "4HHB").
 bool IsEntryCode(std::string_view text);
+// Whether text, given where a file is asked for, stands for an entry: it has an entry code's
+// form and names no file (relative to the current folder), since a file always comes first.
+// This is the one place that decides it; another kind of code is another rule here.
+bool NamesEntry(const std::string& text);
 std::string LowerCaseCode(std::string_view code);
 
 // The address template in force: the environment's value when set and not empty, else the

@@ -1,29 +1,37 @@
-// One download of an entry into its cache file over HTTP(S), with Qt Network. The bytes go to a
-// temporary file beside the cache file, which takes its name only once the whole answer has
-// arrived: a download cut short, refused, timed out or cancelled leaves nothing in the cache.
+// One download of an entry into its cache file over HTTP(S), with Qt Network. The bytes stream
+// to a temporary file in the cache folder (memory stays flat however large the answer), which
+// takes the cache file's name only once the whole answer has arrived and was found to be an
+// entry: a download cut short, refused, timed out, cancelled, or a page that is not the entry
+// leaves nothing in the cache.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QSaveFile>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
+#include "app/fetch/CacheFileWriter.h"
+#include "app/fetch/FetchLimits.h"
+
+class GzipDecoder;
 class QNetworkReply;
 
 class EntryFetch : public QObject {
     Q_OBJECT
 public:
     enum class Outcome { kRunning, kDone, kCancelled, kFailed };
-    // A download that receives nothing for this long gives up.
-    static constexpr int kDefaultStallMs = 30000;
+    // Redirects followed before the download is taken for a loop.
+    static constexpr int kMaxRedirects = 10;
 
     // code names the entry in messages; destination is the cache file.
     EntryFetch(const QString& code, const QUrl& url, const QString& destination,
                QObject* parent = nullptr);
     ~EntryFetch() override;
 
-    void SetStallTimeout(int milliseconds) { stallMs_ = milliseconds; }
+    void SetLimits(const FetchLimits& limits) { limits_ = limits; }
     // Starts the download; Finished follows, at once when the cache file cannot be written.
     void Start();
     // Stops a running download; Finished follows with kCancelled.
@@ -41,21 +49,38 @@ signals:
     void Finished();
 
 private:
+    void HeaderArrived();
+    void Redirected(const QUrl& to);
     void ReadArrived();
     void ReplyFinished();
+    void Watch();
+    bool Keep(const char* bytes, qint64 n);
+    void Conclude();
     void Fail(const QString& text);
-    void Discard();
+    void Abort();
     void Finish(Outcome outcome);
     QString NetworkFailure(const QNetworkReply& reply) const;
+    QString RedirectRefusal(const QUrl& to) const;
     QString Host() const;
 
     QString code_;
     QUrl url_;
+    QUrl current_;  // where the answer comes from, after redirects
+    QString destination_;
     QNetworkAccessManager network_;
     QNetworkReply* reply_ = nullptr;
-    QSaveFile file_;
-    int stallMs_ = kDefaultStallMs;
-    qint64 received_ = 0;
+    CacheFileWriter file_;
+    std::unique_ptr<GzipDecoder> decoder_;  // for a "Content-Encoding: gzip" answer
+    FetchLimits limits_;
+    QTimer watch_;
+    QElapsedTimer clock_;
+    qint64 lastArrivalMs_ = 0;
+    qint64 windowStartMs_ = 0;
+    qint64 windowStartBytes_ = 0;
+    qint64 headerReadStart_ = -1;  // the process's bytes read when the request went out
+    bool headerArrived_ = false;
+    qint64 announced_ = -1;  // Content-Length, -1 when not said
+    qint64 received_ = 0;    // as sent, before any transfer encoding is undone
     Outcome outcome_ = Outcome::kRunning;
     QString error_;
 };

@@ -251,17 +251,13 @@ void CLauncherDlg::RememberFile(const std::string& file) {
     FillRecentFiles();
 }
 
-bool CLauncherDlg::ResolveFieldEntry() {
-    std::string file;
-    if (!FileForFieldText(this, profile_, fileName, &file))
-        return false;
-    if (file != fileName)
-        SetFilePath(file);
-    return true;
+bool CLauncherDlg::ResolveFieldEntry(std::string* file) {
+    return FileForFieldText(this, profile_, fileName, file);
 }
 
 void CLauncherDlg::OpenFieldEntry() {
-    ResolveFieldEntry();
+    std::string file;
+    ResolveFieldEntry(&file);
 }
 
 QString CLauncherDlg::FileName() const {
@@ -377,9 +373,10 @@ void CLauncherDlg::OnLoad() {
 }
 
 void CLauncherDlg::OnInfo() {
-    if (!ResolveFieldEntry())
+    std::string file;
+    if (!ResolveFieldEntry(&file))
         return;
-    PdbFileName = fileName;
+    PdbFileName = file;
     CPdbInfoDlg dialog(this);
     if (!dialog.Failure().empty()) {
         ShowMessageBox(this, QMessageBox::Warning, "File Error", ShownName(dialog.Failure()));
@@ -400,10 +397,11 @@ void CLauncherDlg::OnConfig() {
 
 void CLauncherDlg::OnStart() {
     // An entry code is fetched first; a failed or cancelled fetch starts nothing.
-    if (!ResolveFieldEntry())
+    std::string file;
+    if (!ResolveFieldEntry(&file))
         return;
     RunChoice choice;
-    choice.file = fileName;
+    choice.file = file;
     choice.windowed = window_->isChecked();
     choice.driver = driverList_->currentIndex();
     choice.device = deviceList_->currentIndex();

@@ -37,8 +37,8 @@ public:
     // The file field's file as shown, and as the file system's bytes.
     QString FileName() const;
     const std::string& FilePath() const { return fileName; }
-    // When the field holds an entry code: its cache file, fetched first when needed, takes the
-    // field (what "tessaline CODE" does at once).
+    // When the field holds an entry code: its cache file is fetched now when needed (what
+    // "tessaline CODE" does at once). The field keeps the code.
     void OpenFieldEntry();
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
@@ -68,9 +68,11 @@ protected:
 private:
     bool OnInitDialog();
     void BuildControls();
-    // An entry code in the field becomes its cache file (fetched when needed), which takes the
-    // field. False when the fetch failed (said already) or was cancelled.
-    bool ResolveFieldEntry();
+    // The file to open for the field: the field's file, or for an entry code its cache file
+    // (fetched when needed). The field, the profile and the recent-file list keep the code, so
+    // a later choice of it fetches again when the cache has lost it. False when the fetch
+    // failed (said already) or was cancelled.
+    bool ResolveFieldEntry(std::string* file);
     // A file that was opened goes first in the recent-file list and the field's drop-down.
     void RememberFile(const std::string& file);
     void FillRecentFiles();

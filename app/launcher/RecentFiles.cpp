@@ -4,6 +4,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "app/fetch/EntryCache.h"
 #include "app/profile/AppProfile.h"
 
 namespace {
@@ -33,8 +34,12 @@ RecentFileList WithRecentFile(const RecentFileList& list, const std::string& fil
 
 RecentFileList ReadRecentFiles(const AppProfile& profile) {
     RecentFileList list;
+    const std::string cache = EntryCacheDirectory();
     for (size_t i = 0; i < kRecentFileCount; ++i) {
-        const std::string f = profile.GetFilePath(kSection, Entry(i));
+        std::string f = profile.GetFilePath(kSection, Entry(i));
+        // An entry is listed by its code, which fetches it again once the cache has lost it.
+        if (const std::string code = EntryCodeOfCacheFile(f, cache); !code.empty())
+            f = code;
         if (!f.empty() && !Contains(list, f))
             list.push_back(f);
     }

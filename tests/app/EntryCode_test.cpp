@@ -1,8 +1,15 @@
-// Entry codes, the address template and the cache's folder and file names.
+// Entry codes, the address template, the cache's folder and file names, and what a file must
+// begin with to be kept as an entry.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "app/fetch/EntryCache.h"
 #include "app/fetch/EntryCode.h"
+#include "app/fetch/EntryFileCheck.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -16,6 +23,19 @@ TEST(EntryCode, FourCharactersADigitFirst) {
         {" 1ti", false}, {"1t i", false},  {"1tï", false}, {"/1ti", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsEntryCode(c.text), c.code) << '"' << c.text << '"';
+}
+
+// A file of the name comes first, wherever the code is asked for.
+TEST(EntryCode, ACodeNamesAnEntryOnlyWhenNoFileHasItsName) {
+    TempDir work;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(work.Path());
+    EXPECT_TRUE(NamesEntry("1abc"));
+    std::ofstream("1abc") << "HEADER\n";
+    EXPECT_FALSE(NamesEntry("1abc"));
+    EXPECT_FALSE(NamesEntry("1ABC.pdb"));
+    EXPECT_FALSE(NamesEntry(""));
+    std::filesystem::current_path(previous);
 }
 
 TEST(EntryCode, TheTemplateTakesTheCodeInLowerCaseWhereverItSaysSo) {
@@ -64,6 +84,55 @@ TEST(EntryCache, TheFileIsNamedAsTheAddressNamesIt) {
         {"http://h/1tii file.cif", "1tii"},
     };
     for (const auto& c : cases) EXPECT_EQ(CachedEntryName(c.url, "1TII"), c.name) << c.url;
+}
+
+TEST(EntryCache, ACacheFileGivesBackItsEntrysCode) {
+    const struct {
+        const char* path;
+        const char* code;
+    } cases[] = {
+        {"/c/tessaline/1tii.cif.gz", "1tii"},
+        {"/c/tessaline/4HHB.pdb", "4hhb"},
+        {"/c/tessaline/1tii", "1tii"},
+        {"/c/tessaline/pdb1tii.ent.gz", ""},
+        {"/c/tessaline/1tiix.cif", ""},
+        {"/c/tessaline/sub/1tii.cif", ""},
+        {"/c/other/1tii.cif.gz", ""},
+        {"/c/tessaline2/1tii.cif", ""},
+        {"1tii", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EntryCodeOfCacheFile(c.path, "/c/tessaline"), c.code) << c.path;
+    EXPECT_EQ(EntryCodeOfCacheFile("/1tii.cif", ""), "");
+}
+
+// The first bytes a server sent in the entry's place.
+TEST(EntryFileCheck, AStructureFileIsToldFromAWebPageAndOtherText) {
+    using Verdict = EntryFileCheck::Verdict;
+    const struct {
+        const char* text;
+        Verdict verdict;
+    } cases[] = {
+        {"data_1TII\n#\nloop_\n", Verdict::kEntry},
+        {"# written by hand\n\nDATA_x\n", Verdict::kEntry},
+        {"HEADER    TOXIN                                   21-JUN-96   1TII\n", Verdict::kEntry},
+        {"\n\nATOM      1  N   ALA A   1      11.104   6.134  -6.504\n", Verdict::kEntry},
+        {"REMARK   1 made by a program\n", Verdict::kEntry},
+        {"CRYST1    1.000    1.000    1.000\n", Verdict::kEntry},
+        {"END\n", Verdict::kEntry},
+        {"<!DOCTYPE html>\n<html>", Verdict::kWebPage},
+        {"  <html><body>Sign in</body></html>", Verdict::kWebPage},
+        {"<?xml version=\"1.0\"?><Error>AccessDenied</Error>", Verdict::kWebPage},
+        {"Service unavailable\n", Verdict::kNotStructure},
+        {"ATOMS 5\n", Verdict::kNotStructure},
+        {"{\"error\": \"not found\"}", Verdict::kNotStructure},
+        {"", Verdict::kEmpty},
+        {" \n\t\r\n", Verdict::kEmpty},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.text;
+        EXPECT_EQ(JudgeEntryText(text.data(), text.size()), c.verdict) << '"' << text << '"';
+    }
 }
 
 TEST(EntryCache, AnEntryIsLocatedOnlyWithAUsableTemplateAndAFolder) {

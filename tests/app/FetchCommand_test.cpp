@@ -41,15 +41,21 @@ protected:
 
     // The program run from the work folder with its own cache and profile folders; fetchUrl,
     // when not empty, is the environment's address template.
-    ProcessResult Tessaline(const std::string& args, const std::string& fetchUrl) {
+    // environment: more "NAME=VALUE " words for the program; wrapper: a command the program
+    // runs under.
+    ProcessResult Tessaline(const std::string& args, const std::string& fetchUrl,
+                            const std::string& environment = "", const std::string& wrapper = "") {
         const std::string out = Dir() + "/stdout.txt";
         const std::string err = Dir() + "/stderr.txt";
         std::string env =
-            "XDG_CACHE_HOME='" + Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() + "/config' ";
+            "env -u http_proxy -u https_proxy -u all_proxy -u no_proxy "
+            "XDG_CACHE_HOME='" +
+            Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() + "/config' " + environment;
         env += fetchUrl.empty() ? "env -u TESSALINE_FETCH_URL "
                                 : "TESSALINE_FETCH_URL='" + fetchUrl + "' ";
-        const std::string command = "cd '" + Dir() + "' && " + env + "'" TESSALINE_EXE "' " + args +
-                                    " >'" + out + "' 2>'" + err + "' </dev/null";
+        const std::string command = "cd '" + Dir() + "' && " + env + wrapper +
+                                    "'" TESSALINE_EXE "' " + args + " >'" + out + "' 2>'" + err +
+                                    "' </dev/null";
         const int status = std::system(command.c_str());
         ProcessResult r;
         r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -175,9 +181,148 @@ TEST_F(FetchCommand, ARunOfACodeDrawsTheFetchedEntry) {
     const ProcessResult missing =
         Tessaline("--snapshot none.png 9zzz", server_.Address("/{code}.pdb"));
     EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.err.find("tessaline: File Error: There is no entry 9ZZZ"), std::string::npos)
+    EXPECT_NE(missing.err.find("tessaline: Fetch Error: There is no entry 9ZZZ"), std::string::npos)
         << missing.err;
     EXPECT_FALSE(fs::exists(Dir() + "/none.png"));
+}
+
+// A sign-in portal's page in the entry's place is said and not kept: with the real server back,
+// the entry comes.
+TEST_F(FetchCommand, AWebPageIsRefusedAndNotKeptSoTheEntryComesLater) {
+    const std::string url = server_.Address("/{code}.cif.gz");
+    server_.Serve(
+        "/1tii.cif.gz",
+        Answer{200, "<html><head><title>Sign in</title></head><body>Wi-Fi</body></html>"});
+    const ProcessResult portal = Tessaline("--info 1tii", url);
+    EXPECT_EQ(portal.exitCode, 1);
+    EXPECT_TRUE(portal.out.empty()) << portal.out;
+    EXPECT_NE(portal.err.find("tessaline: Cannot fetch 1TII: the server at 127.0.0.1 sent a web "
+                              "page, not the entry (a sign-in page?)"),
+              std::string::npos)
+        << portal.err;
+    EXPECT_TRUE(CacheFiles().empty());
+
+    server_.Serve("/1tii.cif.gz", Answer{200, fixtures::Gzip(Slurp(sample_))});
+    const ProcessResult later = Tessaline("--info 1tii", url);
+    EXPECT_EQ(later.exitCode, 0) << later.err;
+    EXPECT_EQ(later.out, InfoOfSample().out);
+}
+
+// Answers a misbehaving server gives, as the program meets them: each is said, exit 1, and
+// nothing is cached.
+TEST_F(FetchCommand, AnAnswerThatIsNotAWholeEntryIsSaidAndNotKept) {
+    const std::string text = Slurp(sample_);
+    const std::string packed = fixtures::Gzip(text);
+    Answer chunkCut{200, text};
+    chunkCut.chunked = true;
+    chunkCut.cutAfter = text.size() / 2;
+    Answer packedChunkCut{200, packed};
+    packedChunkCut.chunked = true;
+    packedChunkCut.cutAfter = packed.size() / 2;
+    Answer closedEarly{200, packed};
+    closedEarly.announceLength = false;
+    closedEarly.cutAfter = packed.size() / 3;
+    Answer toFile{302, ""};
+    toFile.location = "file:///etc/passwd";
+    Answer loop{302, ""};
+    loop.location = "/loop/1tii.pdb";
+    const struct {
+        const char* folder;
+        Answer answer;
+        const char* says;
+    } cases[] = {
+        {"/chunkcut", chunkCut, "did not say how long the file is"},
+        {"/packedchunkcut", packedChunkCut, "is not whole: the compressed data ends early"},
+        {"/closedearly", closedEarly, "is not whole: the compressed data ends early"},
+        {"/tofile", toFile, "redirected the download to file:///etc/passwd, which was refused"},
+        {"/loop", loop, "redirected the download more than 10 times, in a loop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        server_.Serve(std::string(c.folder) + "/1tii.pdb", c.answer);
+        const ProcessResult r = Tessaline("--info 1tii", server_.Address(c.folder) + "/{code}.pdb");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_TRUE(CacheFiles().empty());
+    }
+}
+
+// What an earlier version, or a crash, left in the cache: the file is set aside, said, and the
+// entry fetched again, once.
+TEST_F(FetchCommand, ACacheFileThatCannotBeReadIsSetAsideAndFetchedAgain) {
+    const std::string entry = fixtures::Gzip(Slurp(sample_));
+    server_.Serve("/1tii.cif.gz", Answer{200, entry});
+    const std::string url = server_.Address("/{code}.cif.gz");
+    const std::string cached = CacheDir() + "/1tii.cif.gz";
+    const struct {
+        const char* name;
+        std::string content;  // "" with link: a link to a file that does not exist
+        bool link;
+        const char* says;
+    } cases[] = {
+        {"empty", "", false, "(it is empty)"},
+        {"page", "<html><body>Sign in</body></html>", false, "(it is a web page)"},
+        {"cut", entry.substr(0, entry.size() / 2), false, "the file is cut short"},
+        {"dangling link", "", true, "(No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(CacheDir());
+        fs::create_directories(CacheDir());
+        const std::string outside = Dir() + "/outside/planted.cif.gz";
+        if (c.link)
+            fs::create_symlink(outside, cached);
+        else
+            std::ofstream(cached, std::ios::binary) << c.content;
+        const int before = server_.Requests("/1tii.cif.gz");
+        const ProcessResult r = Tessaline("--info 1tii", url);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, InfoOfSample().out);
+        EXPECT_NE(r.err.find("tessaline: The cached file " + cached + " cannot be read"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("it was set aside as " + cached +
+                             ".unreadable and 1TII is fetched "
+                             "again"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(server_.Requests("/1tii.cif.gz"), before + 1);
+        EXPECT_TRUE(Slurp(cached) == entry);
+        EXPECT_FALSE(fs::is_symlink(cached));
+        EXPECT_FALSE(fs::exists(outside));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(cached + ".unreadable")));
+    }
+}
+
+// Qt takes the proxy from http_proxy: a host only the proxy knows is reached through it.
+TEST_F(FetchCommand, TheProxyOfHttpProxyIsUsed) {
+    const std::string served = fixtures::Gzip(Slurp(sample_));
+    server_.Serve("http://entries.invalid/1tii.cif.gz", Answer{200, served});
+    const ProcessResult r = Tessaline("--info 1tii", "http://entries.invalid/{code}.cif.gz",
+                                      "http_proxy='" + server_.Address("") + "' ");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, InfoOfSample().out);
+    EXPECT_EQ(server_.Requests("http://entries.invalid/1tii.cif.gz"), 1);
+    EXPECT_TRUE(Slurp(CacheDir() + "/1tii.cif.gz") == served);
+}
+
+// The cache on a full file system (a small tmpfs in a mount namespace of the test's own): the
+// system's reason, and nothing half-written.
+TEST_F(FetchCommand, AFullDiskIsSaidInTheSystemsWords) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no mount namespace to be had here";
+    server_.Serve("/1tii.pdb", Answer{200, Slurp(sample_)});
+    fs::create_directories(CacheDir());
+    const std::string mount =
+        "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+        "exec \"$@\"' '" +
+        CacheDir() + "' ";
+    const ProcessResult r = Tessaline("--info 1tii", server_.Address("/{code}.pdb"), "", mount);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Unknown error"), std::string::npos) << r.err;
+    EXPECT_TRUE(CacheFiles().empty());  // the tmpfs went with its namespace
 }
 
 TEST_F(FetchCommand, AFileNamedLikeACodeIsTheFile) {

@@ -100,7 +100,8 @@ TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATyped
     ClickStart();
     QString view = ViewWindow();
     ASSERT_FALSE(view.isEmpty()) << "no view of the fetched entry: " << Err().toStdString();
-    EXPECT_EQ(Profile("Files/Load"), cached);
+    // The profile keeps the code, which fetches the entry again should the cache lose it.
+    EXPECT_EQ(Profile("Files/Load"), "1tii");
     ASSERT_TRUE(EscapeBackToTheLauncher(view));
 
     // A code typed into the field over the file's path.
@@ -109,8 +110,8 @@ TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATyped
     ClickStart();
     view = ViewWindow();
     ASSERT_FALSE(view.isEmpty()) << "no view of the typed code: " << Err().toStdString();
-    EXPECT_EQ(Profile("Files/Load"), config_.filePath("cache/tessaline/2abc.pdb"));
-    EXPECT_EQ(Profile("Recent File List/File2"), cached);
+    EXPECT_EQ(Profile("Files/Load"), "2abc");
+    EXPECT_EQ(Profile("Recent File List/File2"), "1tii");
     ASSERT_TRUE(EscapeBackToTheLauncher(view));
     EXPECT_EQ(server.Requests("/1tii.pdb"), 1);
     EXPECT_EQ(server.Requests("/2abc.pdb"), 1);

@@ -324,20 +324,46 @@ TEST_F(LauncherFiles, ATypedCodeIsFetchedThenStartedAndTheCachedCopyServesAgain)
     launcher_->OnStart();
     EXPECT_EQ(runs_, 1);
     const QString cached = CacheFile("1tii.pdb");
-    EXPECT_EQ(launcher_->FileName(), cached);
     EXPECT_EQ(PdbFileName, cached.toStdString());
     QFile f(cached);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), served);
-    EXPECT_EQ(DropDown().front(), cached);
+    f.close();
+    // The field, the profile and the recent files keep the code, not the cache's file.
+    EXPECT_EQ(launcher_->FileName(), "1TII");
+    EXPECT_EQ(DropDown().front(), "1TII");
+    EXPECT_EQ(AppProfile(profilePath_).GetString("Files", "Load", ""), "1TII");
+
+    // Once the cache has lost it, the recent entry fetches it again.
+    ASSERT_TRUE(QFile::remove(cached));
+    launcher_->SetFileName(Molecule("other.pdb"));
+    Field()->setCurrentIndex(0);
+    EXPECT_EQ(launcher_->FileName(), "1TII");
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 2);
+    EXPECT_EQ(server_.Requests("/1tii.pdb"), 2);
+    EXPECT_TRUE(QFile::exists(cached));
 
     // The next time the code is typed, the cache answers: no request goes out.
     server_.Stop();
     launcher_->SetFileName("1tii");
     launcher_->OnStart();
-    EXPECT_EQ(runs_, 2);
-    EXPECT_EQ(launcher_->FileName(), cached);
-    EXPECT_EQ(server_.Requests("/1tii.pdb"), 1);
+    EXPECT_EQ(runs_, 3);
+    EXPECT_EQ(PdbFileName, cached.toStdString());
+    EXPECT_EQ(server_.Requests("/1tii.pdb"), 2);
+}
+
+// A list written before the launcher kept codes names the cache's file: it shows the code.
+TEST_F(LauncherFiles, AnEntrysCacheFileInAnOldListIsShownAsItsCode) {
+    const QString other = Molecule("other.pdb");
+    {
+        AppProfile profile(profilePath_);
+        profile.WriteString("Recent File List", "File1", CacheFile("1tii.cif.gz"));
+        profile.WriteString("Recent File List", "File2", other);
+        profile.WriteString("Recent File List", "File3", CacheFile("pdb4hhb.ent.gz"));
+    }
+    Open();
+    EXPECT_EQ(DropDown(), QStringList({"1tii", other, CacheFile("pdb4hhb.ent.gz")}));
 }
 
 TEST_F(LauncherFiles, ACodeWithoutAnEntryIsSaidAndStartsNothing) {
@@ -345,7 +371,7 @@ TEST_F(LauncherFiles, ACodeWithoutAnEntryIsSaidAndStartsNothing) {
     BoxAnswers boxes;
     StartWith("9zzz");
     ASSERT_EQ(boxes.count, 1);
-    EXPECT_EQ(boxes.caption, "File Error");
+    EXPECT_EQ(boxes.caption, "Fetch Error");
     EXPECT_TRUE(boxes.text.startsWith("There is no entry 9ZZZ at 127.0.0.1 (HTTP 404"))
         << boxes.text.toStdString();
     EXPECT_EQ(runs_, 0);
@@ -356,7 +382,7 @@ TEST_F(LauncherFiles, ACodeWithoutAnEntryIsSaidAndStartsNothing) {
 
 TEST_F(LauncherFiles, CancelInTheProgressDialogStopsTheFetchAndKeepsNothing) {
     Answer stalled{200, std::string(50000, 'A')};
-    stalled.cutAfter = 5000;
+    stalled.cutAfter = 1;
     stalled.stall = true;
     server_.Serve("/1tii.pdb", stalled);
     Open();
@@ -384,6 +410,7 @@ TEST_F(LauncherFiles, CancelInTheProgressDialogStopsTheFetchAndKeepsNothing) {
     EXPECT_EQ(title, "Fetching 1TII");
     EXPECT_TRUE(roomForCaption);
     EXPECT_TRUE(label.startsWith("Fetching 1TII from 127.0.0.1")) << label.toStdString();
+    EXPECT_TRUE(label.contains("\n1 byte of 48")) << label.toStdString();
     EXPECT_EQ(boxes.count, 0) << boxes.text.toStdString();
     EXPECT_EQ(runs_, 0);
     EXPECT_EQ(launcher_->FileName(), "1tii");

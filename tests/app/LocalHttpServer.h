@@ -1,18 +1,25 @@
 // A small HTTP server on 127.0.0.1 for the fetch tests, on a thread of its own so that the test's
 // event loop, or a program the test runs, can talk to it. Each path has a scripted answer: a
-// file, an error status, a body cut short, a slow body, or one that stops half-way and waits.
-// Unknown paths get 404. One connection at a time, each closed after its answer.
+// file, an error status, a body cut short, a slow body, one that stops half-way and waits, one
+// without a length, a chunked one with a broken chunk, one without end, a redirect, a header
+// without end. Unknown paths get 404. One connection at a time, each closed after its answer;
+// it listens on 127.0.0.1 only, and every answer ends when the client goes or the server stops.
+// A request for an absolute address ("GET http://host/path", as to a proxy) is looked up by
+// that address.
 #pragma once
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -36,6 +43,23 @@ public:
         // When not empty: sent instead of the body, as "Content-Encoding: gzip", to a client
         // that accepts gzip, as web servers do with compressible files.
         std::string gzipEncoded = {};
+        // Sends gzipEncoded as "Content-Encoding: gzip" whatever the client accepts, as a
+        // server that labels a .gz file so does.
+        bool alwaysEncode = false;
+        // No Content-Length: the end of the body is the end of the connection (HTTP/1.0).
+        bool announceLength = true;
+        // "Transfer-Encoding: chunked", one chunk per piece; with cutAfter, a chunk size that is
+        // no number ("ZZZZ") follows the first cutAfter bytes, then the rest of the body.
+        bool chunked = false;
+        // The body sent again and again until the client goes, without a length.
+        bool endless = false;
+        // Bytes of header lines sent before the answer's own (a header without end).
+        size_t headerPadding = 0;
+        // After the status line, waits with the connection open until the client goes.
+        bool stallInHeader = false;
+        // A Location header (with a 3xx status: a redirect).
+        std::string location = {};
+        std::string contentType = "application/octet-stream";
     };
 
     LocalHttpServer() {
@@ -95,6 +119,9 @@ private:
             const int connection = accept(listener_, nullptr, nullptr);
             if (connection < 0)
                 continue;
+            // A client that stops reading cannot hold the server (and the test's end) for ever.
+            timeval sendLimit{5, 0};
+            setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
             Handle(connection);
             close(connection);
         }
@@ -156,19 +183,47 @@ private:
             else
                 answer = found->second;
         }
-        const bool encode = !answer.gzipEncoded.empty() && AcceptsGzip(request);
+        const bool encode =
+            !answer.gzipEncoded.empty() && (answer.alwaysEncode || AcceptsGzip(request));
         if (encode)
             answer.body = answer.gzipEncoded;
         const char* reason = answer.status == 200   ? "OK"
+                             : answer.status == 302 ? "Found"
                              : answer.status == 404 ? "Not Found"
                                                     : "Error";
         std::string head = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
-        head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
-        if (encode)
-            head += "Content-Encoding: gzip\r\n";
-        head += "Content-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
         if (!Send(connection, head))
             return;
+        if (answer.stallInHeader) {
+            while (ClientStays(connection, 50)) {
+            }
+            return;
+        }
+        for (size_t sent = 0; sent < answer.headerPadding; sent += 1024) {
+            if (stop_ || !Send(connection, "X-Padding: " + std::string(1010, 'x') + "\r\n"))
+                return;
+        }
+        head.clear();
+        if (answer.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (answer.announceLength && !answer.endless)
+            head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        if (encode)
+            head += "Content-Encoding: gzip\r\n";
+        if (!answer.location.empty())
+            head += "Location: " + answer.location + "\r\n";
+        head += "Content-Type: " + answer.contentType + "\r\nConnection: close\r\n\r\n";
+        if (!Send(connection, head))
+            return;
+        if (answer.endless) {
+            while (!stop_ && Send(connection, answer.body)) {
+            }
+            return;
+        }
+        if (answer.chunked) {
+            SendChunked(connection, answer);
+            return;
+        }
         const std::string body = answer.body.substr(0, answer.cutAfter);
         const size_t piece = answer.pieceBytes ? answer.pieceBytes : body.size();
         for (size_t at = 0; at < body.size(); at += piece) {
@@ -181,6 +236,24 @@ private:
             while (ClientStays(connection, 50)) {
             }
         }
+    }
+
+    void SendChunked(int connection, const Answer& answer) {
+        const std::string& body = answer.body;
+        const size_t cut = std::min(answer.cutAfter, body.size());
+        auto chunk = [&](const std::string& bytes) {
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+            return Send(connection, size + bytes + "\r\n");
+        };
+        if (cut > 0 && !chunk(body.substr(0, cut)))
+            return;
+        if (cut < body.size()) {
+            // A size that is no number, then the rest as if nothing were wrong.
+            Send(connection, "ZZZZ\r\n" + body.substr(cut) + "\r\n0\r\n\r\n");
+            return;
+        }
+        Send(connection, "0\r\n\r\n");
     }
 
     int listener_ = -1;
