@@ -187,9 +187,9 @@ TEST_F(LauncherFiles, TheFileDialogOpensInTheLastFilesFolderWithTheStructureFilt
     EXPECT_EQ(startDir, work_.filePath("deep/folder"));
     ASSERT_FALSE(filters.isEmpty());
     // The reader unpacks gzip, xz and bzip2 alike.
-    for (const QString& name : {"*.pdb", "*.ent", "*.cif", "*.mmcif"}) {
-        for (const QString& packed : {"", ".gz", ".xz", ".bz2"}) {
-            const QString pattern = name + packed;
+    for (const char* name : {"*.pdb", "*.ent", "*.cif", "*.mmcif"}) {
+        for (const char* packed : {"", ".gz", ".xz", ".bz2"}) {
+            const QString pattern = QString(name) + packed;
             EXPECT_TRUE(filters.front().split(QRegularExpression("[ ()]")).contains(pattern))
                 << pattern.toStdString() << " in " << filters.front().toStdString();
         }
