@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/fetch/EntryCode.h"
+#include "platform/system/XdgFolder.h"
 
 namespace {
 
@@ -24,11 +25,8 @@ std::string_view LastSegment(std::string_view url) {
 }  // namespace
 
 std::string EntryCacheDirectory(const char* xdgCacheHome, const char* home) {
-    if (xdgCacheHome && xdgCacheHome[0] == '/')
-        return std::string(xdgCacheHome) + "/tessaline";
-    if (home && home[0] == '/')
-        return std::string(home) + "/.cache/tessaline";
-    return "";
+    const XdgFolder base = UserBaseFolder("XDG_CACHE_HOME", xdgCacheHome, home, ".cache");
+    return base.path.empty() ? "" : base.path + "/tessaline";
 }
 
 std::string EntryCacheDirectory() {
@@ -68,7 +66,8 @@ EntryLocation LocateEntry(std::string_view code, std::string_view urlTemplate,
     EntryLocation location;
     location.problem = FetchUrlProblem(urlTemplate);
     if (location.problem.empty() && cacheDirectory.empty())
-        location.problem = "there is no cache folder: neither XDG_CACHE_HOME nor HOME is set";
+        location.problem =
+            "there is no cache folder: " + UserBaseFolder("XDG_CACHE_HOME", ".cache").problem;
     if (!location.problem.empty())
         return location;
     location.url = EntryUrl(urlTemplate, code);

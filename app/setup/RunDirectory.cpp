@@ -10,6 +10,7 @@
 
 #include "config/EngineSettings.h"
 #include "platform/system/ErrorText.h"
+#include "platform/system/XdgFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,21 +25,11 @@ bool Writable(const fs::path& dir) {
     return ::access(dir.c_str(), W_OK) == 0;
 }
 
-// A relative XDG_DATA_HOME is ignored, as the XDG rules say, and so is a relative HOME: either
-// would put the user's folder beside wherever the program was started. Empty, with why, when
-// there is none.
+// Empty, with why, when there is none.
 fs::path DataHome(std::string* why) {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        return xdg;
-    }
-    const char* home = std::getenv("HOME");
-    if (home && *home && fs::path(home).is_absolute()) {
-        return fs::path(home) / ".local" / "share";
-    }
-    *why = home && *home ? "XDG_DATA_HOME is not set and HOME is not an absolute path"
-                         : "neither XDG_DATA_HOME nor HOME is set";
-    return {};
+    const XdgFolder home = UserBaseFolder("XDG_DATA_HOME", ".local/share");
+    *why = home.problem;
+    return home.path;
 }
 
 // An editable copy the user owns; an existing one is the user's and stays.
