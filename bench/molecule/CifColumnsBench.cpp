@@ -1,6 +1,7 @@
 // mmCIF files of many columns and many kept rows: reading them takes time in proportion to the
 // file, whatever the number of columns, loops or pairs. Each file ends in a one-atom table so
-// that it reads as a molecule (the pairs case's own atom is given as pairs). Peak memory is the process's: run one case at a time with
+// that it reads as a molecule (the pairs case's own atom is given as pairs). Peak memory is the
+// process's: run one case at a time with
 // --benchmark_filter to see a case's own (maxrss_MB).
 #include <benchmark/benchmark.h>
 
@@ -65,13 +66,18 @@ void BM_OneLineLoops(benchmark::State& state) {
 // n tag-value pairs of the atom table, none of them read.
 void BM_AtomSitePairs(benchmark::State& state) {
     const auto n = state.range(0);
-    Read(state, Input("pairs" + std::to_string(n), [n](std::ofstream& out) {
-             for (int64_t k = 0; k < n; ++k) {
-                 out << "_atom_site.x" << k << " v\n";
-             }
-             out << "_atom_site.id 1\n_atom_site.label_atom_id N\n_atom_site.label_comp_id ALA\n"
-                    "_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z 3\n";
-         }, false));
+    Read(
+        state,
+        Input(
+            "pairs" + std::to_string(n),
+            [n](std::ofstream& out) {
+                for (int64_t k = 0; k < n; ++k) {
+                    out << "_atom_site.x" << k << " v\n";
+                }
+                out << "_atom_site.id 1\n_atom_site.label_atom_id N\n_atom_site.label_comp_id ALA\n"
+                       "_atom_site.Cartn_x 1\n_atom_site.Cartn_y 2\n_atom_site.Cartn_z 3\n";
+            },
+            false));
 }
 
 // One loop of a kept category with n columns and one row.
@@ -94,13 +100,26 @@ void BM_ManyHelices(benchmark::State& state) {
     const auto n = state.range(0);
     Read(state, Input("helices" + std::to_string(n), [n](std::ofstream& out) {
              out << "loop_\n";
-             for (const char* item :
-                  {"conf_type_id", "id", "pdbx_PDB_helix_id", "beg_label_comp_id",
-                   "beg_label_asym_id", "beg_label_seq_id", "pdbx_beg_PDB_ins_code",
-                   "end_label_comp_id", "end_label_asym_id", "end_label_seq_id",
-                   "pdbx_end_PDB_ins_code", "beg_auth_comp_id", "beg_auth_asym_id",
-                   "beg_auth_seq_id", "end_auth_comp_id", "end_auth_asym_id", "end_auth_seq_id",
-                   "pdbx_PDB_helix_class", "details", "pdbx_PDB_helix_length"}) {
+             for (const char* item : {"conf_type_id",
+                                      "id",
+                                      "pdbx_PDB_helix_id",
+                                      "beg_label_comp_id",
+                                      "beg_label_asym_id",
+                                      "beg_label_seq_id",
+                                      "pdbx_beg_PDB_ins_code",
+                                      "end_label_comp_id",
+                                      "end_label_asym_id",
+                                      "end_label_seq_id",
+                                      "pdbx_end_PDB_ins_code",
+                                      "beg_auth_comp_id",
+                                      "beg_auth_asym_id",
+                                      "beg_auth_seq_id",
+                                      "end_auth_comp_id",
+                                      "end_auth_asym_id",
+                                      "end_auth_seq_id",
+                                      "pdbx_PDB_helix_class",
+                                      "details",
+                                      "pdbx_PDB_helix_length"}) {
                  out << "_struct_conf." << item << "\n";
              }
              for (int64_t k = 0; k < n; ++k) {

@@ -71,9 +71,8 @@ TEST_P(RefusedCif, EveryCommandSaysWhyAndFails) {
         const TempFile file(packed ? fixtures::Gzip(c.text) : c.text,
                             packed ? "refused.cif.gz" : "refused.cif");
         const std::string picture = file.dir() + "/out.png";
-        for (const std::string& command :
-             std::vector<std::string>{"--info", "--info --load",
-                                      "--snapshot '" + picture + "' --ticks 0"}) {
+        for (const std::string& command : std::vector<std::string>{
+                 "--info", "--info --load", "--snapshot '" + picture + "' --ticks 0"}) {
             const Result r = Tessaline(command + " '" + file.path() + "'", file.dir());
             EXPECT_EQ(r.exitCode, 1) << command << (packed ? " packed" : "") << ": " << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << command << ": " << r.err;
