@@ -382,7 +382,10 @@ TEST(CifReader, LongRunsOfCommentsAndBlankLinesRead) {
 // A category keeps only the columns read from it: a million others, or a loop for each of them,
 // cost no more than passing them, and repeating one of them is no fault.
 TEST(CifReader, ColumnsThatAreNotReadAreNotKept) {
-    std::string text = "data_x\nloop_\n_struct_conf.conf_type_id\n";
+    // A column given as a pair before its category's loop stays a column of its own: the
+    // loop's values go to the loop's columns.
+    std::string text =
+        "data_x\n_struct_conf.pdbx_PDB_helix_class 5\nloop_\n_struct_conf.conf_type_id\n";
     for (int k = 0; k < 1000; ++k) {
         text += "_struct_conf.x" + std::to_string(k) + "\n";
     }
@@ -397,7 +400,6 @@ TEST(CifReader, ColumnsThatAreNotReadAreNotKept) {
     for (int k = 0; k < 1000; ++k) {
         text += "loop_ _struct_conf.y" + std::to_string(k) + " v\n";
     }
-    // A pair of a column read, given after its loop's table: a column of its own.
     text += "_struct_sheet.number_strands 2\n_struct_sheet.id S\n";
     text +=
         "loop_\n_struct_sheet_range.x\n_struct_sheet_range.sheet_id\n"
@@ -408,6 +410,8 @@ TEST(CifReader, ColumnsThatAreNotReadAreNotKept) {
     ASSERT_EQ(m.helixCount, 3);
     EXPECT_EQ(m.helices[2].first, 21);
     EXPECT_EQ(m.helices[2].last, 25);
+    EXPECT_EQ(m.helices[0].helixClass, 5);
+    EXPECT_EQ(m.helices[1].helixClass, 0);
     ASSERT_EQ(m.sheetCount, 1);
     EXPECT_EQ(m.sheets[0].strandCount, 2);
     EXPECT_EQ(m.sheets[0].first, 40);
