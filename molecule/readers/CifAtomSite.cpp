@@ -2,6 +2,7 @@
 #include "molecule/readers/CifAtomSite.h"
 
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "molecule/readers/PdbNumbers.h"
@@ -36,6 +37,9 @@ float Coordinate(std::string_view text) {
     return pdbnum::Coordinate(text, value) || pdbnum::OutOfLineFloat(text, value) ? value : 0.0f;
 }
 
+// An id is shown whole in a message up to this many characters.
+constexpr size_t kShownIdChars = 40;
+
 int32_t Integer(std::string_view text) {
     int32_t value = 0;
     return pdbnum::Int(text, value) ? value : 0;
@@ -63,33 +67,32 @@ uint64_t CifAtomKeyHash(std::string_view asym, std::string_view seq, std::string
 CCifAtomSite::CCifAtomSite(const CAminoAcidTable& residues, CChainCodes& chains)
     : residues_(residues), chains_(chains) {}
 
-void CCifAtomSite::AddColumn(const std::string& item) {
-    static const std::pair<const char*, Role> kItems[] = {
-        {"group_pdb", Role::kGroup},
-        {"id", Role::kId},
-        {"auth_atom_id", Role::kAuthAtom},
-        {"label_atom_id", Role::kLabelAtom},
-        {"label_alt_id", Role::kAltId},
-        {"auth_comp_id", Role::kAuthComp},
-        {"label_comp_id", Role::kLabelComp},
-        {"auth_asym_id", Role::kAuthAsym},
-        {"label_asym_id", Role::kLabelAsym},
-        {"auth_seq_id", Role::kAuthSeq},
-        {"label_seq_id", Role::kLabelSeq},
-        {"pdbx_pdb_ins_code", Role::kInsertion},
-        {"cartn_x", Role::kX},
-        {"cartn_y", Role::kY},
-        {"cartn_z", Role::kZ},
-        {"pdbx_pdb_model_num", Role::kModel},
-    };
+namespace {
+
+// The columns read, in the order of CCifAtomSite::Role from kGroup on.
+constexpr std::string_view kItems[] = {
+    "group_pdb",     "id",           "auth_atom_id",  "label_atom_id",
+    "label_alt_id",  "auth_comp_id", "label_comp_id", "auth_asym_id",
+    "label_asym_id", "auth_seq_id",  "label_seq_id",  "pdbx_pdb_ins_code",
+    "cartn_x",       "cartn_y",      "cartn_z",       "pdbx_pdb_model_num",
+};
+
+}  // namespace
+
+std::span<const std::string_view> CCifAtomSite::Items() {
+    return kItems;
+}
+
+void CCifAtomSite::AddColumn(std::string_view item) {
+    static_assert(std::size(kItems) + 1 == static_cast<size_t>(Role::kCount));
     Role role = Role::kIgnore;
-    for (const auto& [name, r] : kItems) {
-        if (item == name) {
-            role = r;
+    for (size_t k = 0; k < std::size(kItems); ++k) {
+        if (item == kItems[k]) {
+            role = static_cast<Role>(k + 1);
         }
     }
     if (role != Role::kIgnore && has_[static_cast<size_t>(role)]) {
-        throw CifError{"the tag _atom_site." + item + " is given twice"};
+        throw CifError{"the tag _atom_site." + std::string(item) + " is given twice"};
     }
     has_[static_cast<size_t>(role)] = true;
     roles_.push_back(role);
@@ -121,6 +124,15 @@ void CCifAtomSite::AddValue(size_t column, const CifValue& value) {
             break;
         case Role::kZ:
             z_ = value.null ? 0.0f : Coordinate(value.text);
+            break;
+        case Role::kId:
+            id_ = value.null ? 0 : Integer(value.text);
+            if (id_ > kMaxSerial) {
+                // Larger ids read as the largest int32: said with the file's own digits.
+                throw CifError{"the atom id " + std::string(value.text.substr(0, kShownIdChars)) +
+                               " is past " + std::to_string(kMaxSerial) +
+                               ", the highest id an atom can have"};
+            }
             break;
         default: {
             Text& t = text_[static_cast<size_t>(role)];
@@ -163,8 +175,15 @@ void CCifAtomSite::EndRow() {
     const std::string_view seq = Pick(Role::kAuthSeq, Role::kLabelSeq);
     a.residueNumber = Integer(seq);
     a.position = {x_, y_, z_};
-    a.serial =
-        ApplySerialRule(text(Role::kId).present ? Integer(text(Role::kId).View()) : 0, highest_);
+    const int64_t serial =
+        ApplySerialRule(has_[static_cast<size_t>(Role::kId)] ? id_ : 0, highest_);
+    if (serial > kMaxSerial) {
+        throw CifError{"the atom after id " + std::to_string(highest_) + " takes the next id, " +
+                       std::to_string(serial) + " (an id that is missing, 0 or below the one " +
+                       "before takes the next), past " + std::to_string(kMaxSerial) +
+                       ", the highest id an atom can have"};
+    }
+    a.serial = static_cast<int32_t>(serial);
     highest_ = a.serial;
     ++atoms_;
     const bool het = has_[static_cast<size_t>(Role::kGroup)]

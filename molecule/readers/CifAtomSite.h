@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +36,15 @@ public:
 
     CCifAtomSite(const CAminoAcidTable& residues, CChainCodes& chains);
 
+    // The columns the table is read for, by item name in lower case; the others are passed over.
+    static std::span<const std::string_view> Items();
+
     // The next column of the table, by its item name in lower case (after "_atom_site.").
-    // Throws CifError when the item is there already.
-    void AddColumn(const std::string& item);
+    // Throws CifError when the item is one of Items() and there already.
+    void AddColumn(std::string_view item);
     // Throws CifError when a column the molecule needs is missing.
     void CheckColumns() const;
+    // Throws CifError when an atom's id, or the id the serial rule gives it, is past kMaxSerial.
     void AddValue(size_t column, const CifValue& value);
 
     // The blocks read so far, with their atoms, C-alphas and waters; serials already follow
@@ -89,6 +94,7 @@ private:
     bool has_[static_cast<size_t>(Role::kCount)] = {};
     Text text_[static_cast<size_t>(Role::kCount)];
     float x_ = 0, y_ = 0, z_ = 0;
+    int32_t id_ = 0;  // 0 when null
     std::string firstModel_;
     bool modelSeen_ = false;
     std::vector<PdbBlock> blocks_;

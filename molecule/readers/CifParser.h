@@ -29,12 +29,14 @@ public:
     virtual void OnLoopEnd() = 0;
 };
 
-// The longest single value the reader takes; a longer one fails the read.
+// The longest single value (or tag, or block name) the reader takes; a longer one fails the
+// read. Blank lines and comments between them may run to any length.
 constexpr size_t kMaxCifValueBytes = size_t{16} << 20;
 
 // False with error (naming the line where it can) when the text is not CIF, a loop ends inside
 // a row, a tag has no value, a value is too long, or the source fails. A handler may throw
-// CifError to stop the read with its own message.
+// CifError to stop the read with its own message, which then names the line of the value or
+// tag it was handed.
 bool ParseCif(CByteSource& source, CCifHandler& handler, std::string& error);
 
 struct CifError {

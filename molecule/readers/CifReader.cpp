@@ -24,20 +24,20 @@ constexpr std::string_view kAtomSite = "_atom_site.";
 
 class CifMoleculeHandler : public CCifHandler {
 public:
-    CifMoleculeHandler(const CAminoAcidTable& residues) : atoms_(residues, chains_) {}
+    CifMoleculeHandler(const CAminoAcidTable& residues)
+        : atoms_(residues, chains_), atomPairs_(kAtomSite, CCifAtomSite::Items()) {}
 
     bool OnBlock(std::string_view) override { return blocks_++ == 0; }
 
     void OnItem(std::string_view tag, const CifValue& value) override {
         // A table of one row is written as tag-value pairs, _atom_site of a one-atom file too.
-        if (std::string item = ItemOf(tag, kAtomSite); !item.empty()) {
-            AddColumn(atomPairs_, "_atom_site." + item, std::move(item));
-            atomPairs_.AddValue(atomPairs_.Columns() - 1, value);
+        if (IsOfCategory(tag, kAtomSite)) {
+            atomPairsSeen_ = true;
+            Check(atomPairs_.AddPair(ItemOf(tag, kAtomSite), value), tag);
             return;
         }
         if (CCifTable* table = KeptTable(tag)) {
-            AddColumn(*table, std::string(tag), ItemOf(tag, category_));
-            table->AddValue(table->Columns() - 1, value);
+            Check(table->AddPair(ItemOf(tag, category_), value), tag);
         }
     }
 
@@ -50,19 +50,20 @@ public:
     void OnLoopTag(std::string_view tag) override {
         if (first_) {
             first_ = false;
-            if (!ItemOf(tag, kAtomSite).empty()) {
-                if (atoms_.HasColumns() || atomPairs_.Columns() > 0) {
+            if (IsOfCategory(tag, kAtomSite)) {
+                if (atoms_.HasColumns() || atomPairsSeen_) {
                     throw CifError{"the block has two _atom_site tables"};
                 }
                 loop_ = Loop::kAtoms;
             } else if ((table_ = KeptTable(tag)) != nullptr) {
                 loop_ = Loop::kTable;
+                table_->StartLoop();
             }
         }
         if (loop_ == Loop::kAtoms) {
             atoms_.AddColumn(ItemOf(tag, kAtomSite));
         } else if (loop_ == Loop::kTable) {
-            AddColumn(*table_, std::string(tag), ItemOf(tag, category_));
+            Check(table_->AddLoopColumn(ItemOf(tag, category_)), tag);
         }
     }
 
@@ -74,7 +75,7 @@ public:
             }
             atoms_.AddValue(column, value);
         } else if (loop_ == Loop::kTable) {
-            table_->AddValue(column, value);
+            table_->AddLoopValue(column, value);
         }
     }
 
@@ -85,7 +86,7 @@ public:
 
     // After the parse: a one-atom table given as pairs goes the same way as a loop's row.
     void Finish() {
-        if (atomPairs_.Columns() == 0) {
+        if (!atomPairsSeen_) {
             return;
         }
         if (atoms_.HasColumns()) {
@@ -109,26 +110,27 @@ private:
     enum class Loop { kNone, kAtoms, kTable };
 
     CCifTable* KeptTable(std::string_view tag) {
-        for (const char* const* c = kCifKeptCategories; *c != nullptr; ++c) {
-            if (!ItemOf(tag, *c).empty()) {
-                category_ = *c;
-                return &tables_[*c];
+        for (const CifKeptCategory& c : CifKeptCategories()) {
+            if (IsOfCategory(tag, c.prefix)) {
+                category_ = c.prefix;
+                return &tables_.try_emplace(c.prefix, c.prefix, c.items).first->second;
             }
         }
         return nullptr;
     }
 
-    static void AddColumn(CCifTable& table, const std::string& tag, std::string item) {
-        if (!table.AddColumn(std::move(item))) {
-            throw CifError{"the tag " + tag + " is given twice"};
+    static void Check(bool added, std::string_view tag) {
+        if (!added) {
+            throw CifError{"the tag " + std::string(tag) + " is given twice"};
         }
     }
 
     CChainCodes chains_;
     CCifAtomSite atoms_;
     CCifTable atomPairs_;
+    bool atomPairsSeen_ = false;
     CifTables tables_;
-    std::string category_;
+    std::string_view category_;
     Loop loop_ = Loop::kNone;
     CCifTable* table_ = nullptr;
     bool first_ = false;

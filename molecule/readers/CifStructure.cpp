@@ -4,23 +4,55 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "molecule/readers/PdbNumbers.h"
 
-const char* const kCifKeptCategories[] = {"_struct.",
-                                          "_entity.",
-                                          "_audit_author.",
-                                          "_struct_conf.",
-                                          "_struct_sheet.",
-                                          "_struct_sheet_range.",
-                                          "_struct_sheet_order.",
-                                          "_struct_conn.",
-                                          nullptr};
+namespace {
+
+// The columns each category is read for below; a column not named here is passed over.
+#define END_ITEMS(side)                                                                            \
+    "pdbx_" side "_pdb_ins_code", side "_auth_seq_id", side "_label_seq_id", side "_auth_asym_id", \
+        side "_label_asym_id"
+#define PARTNER_ITEMS(k)                                                                  \
+    "pdbx_ptnr" k "_label_alt_id", "ptnr" k "_label_asym_id", "ptnr" k "_auth_asym_id",   \
+        "ptnr" k "_auth_seq_id", "ptnr" k "_label_seq_id", "pdbx_ptnr" k "_pdb_ins_code", \
+        "ptnr" k "_label_atom_id", "ptnr" k "_auth_atom_id"
+constexpr std::string_view kStructItems[] = {"title"};
+constexpr std::string_view kEntityItems[] = {"type", "pdbx_description"};
+constexpr std::string_view kAuthorItems[] = {"name"};
+constexpr std::string_view kConfItems[] = {"conf_type_id",         "pdbx_pdb_helix_id",
+                                           "pdbx_pdb_helix_class", "pdbx_pdb_helix_length",
+                                           END_ITEMS("beg"),       END_ITEMS("end")};
+constexpr std::string_view kSheetItems[] = {"id", "number_strands"};
+constexpr std::string_view kRangeItems[] = {"sheet_id", "id", END_ITEMS("beg"), END_ITEMS("end")};
+constexpr std::string_view kOrderItems[] = {"sheet_id", "range_id_2", "sense"};
+constexpr std::string_view kConnItems[] = {"conn_type_id", "ptnr1_symmetry", "ptnr2_symmetry",
+                                           PARTNER_ITEMS("1"), PARTNER_ITEMS("2")};
+#undef END_ITEMS
+#undef PARTNER_ITEMS
+
+constexpr CifKeptCategory kKept[] = {
+    {"_struct.", kStructItems},
+    {"_entity.", kEntityItems},
+    {"_audit_author.", kAuthorItems},
+    {"_struct_conf.", kConfItems},
+    {"_struct_sheet.", kSheetItems},
+    {"_struct_sheet_range.", kRangeItems},
+    {"_struct_sheet_order.", kOrderItems},
+    {"_struct_conn.", kConnItems},
+};
+
+}  // namespace
+
+std::span<const CifKeptCategory> CifKeptCategories() {
+    return kKept;
+}
 
 namespace {
 
-const CCifTable* Table(const CifTables& tables, const std::string& category) {
+const CCifTable* Table(const CifTables& tables, std::string_view category) {
     const auto it = tables.find(category);
     return it != tables.end() ? &it->second : nullptr;
 }
@@ -67,20 +99,17 @@ std::string Compound(const CifTables& tables) {
     for (size_t r = 0; r < t->Rows(); ++r) {
         anyPolymer = anyPolymer || Lower(t->Get(r, {"type"})) == "polymer";
     }
-    std::vector<std::string> names;
+    std::unordered_set<std::string> seen;
+    std::string out;
     for (size_t r = 0; r < t->Rows(); ++r) {
         const std::string type = Lower(t->Get(r, {"type"}));
         if (anyPolymer ? type != "polymer" : type == "water") {
             continue;
         }
         std::string name = OneLine(t->Get(r, {"pdbx_description"}));
-        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) {
-            names.push_back(std::move(name));
+        if (!name.empty() && seen.insert(name).second) {
+            out += (out.empty() ? "" : ", ") + name;
         }
-    }
-    std::string out;
-    for (const std::string& n : names) {
-        out += (out.empty() ? "" : ", ") + n;
     }
     return out;
 }
@@ -136,24 +165,36 @@ void Sheets(const CifTables& tables, CChainCodes& chains, PdbBlock& block) {
     const CCifTable* ranges = Table(tables, "_struct_sheet_range.");
     const CCifTable* sheets = Table(tables, "_struct_sheet.");
     const CCifTable* order = Table(tables, "_struct_sheet_order.");
-    for (size_t r = 0; ranges != nullptr && r < ranges->Rows(); ++r) {
+    if (ranges == nullptr) {
+        return;
+    }
+    // Looked up by sheet (and strand) rather than by a pass over the other tables for each
+    // strand; where a sheet or a pair is listed twice, its last row counts.
+    std::unordered_map<std::string_view, int32_t> strandCounts;
+    for (size_t k = 0; sheets != nullptr && k < sheets->Rows(); ++k) {
+        strandCounts[sheets->Get(k, {"id"})] = Int(sheets->Get(k, {"number_strands"}));
+    }
+    // The sense of a strand to the one before it, 0 for a sheet's first, as SHEET has it.
+    std::map<std::pair<std::string_view, std::string_view>, int32_t> senses;
+    for (size_t k = 0; order != nullptr && k < order->Rows(); ++k) {
+        const std::string sense = Lower(order->Get(k, {"sense"}));
+        senses[{order->Get(k, {"sheet_id"}), order->Get(k, {"range_id_2"})}] =
+            sense == "parallel"        ? 1
+            : sense == "anti-parallel" ? -1
+                                       : 0;
+    }
+    for (size_t r = 0; r < ranges->Rows(); ++r) {
         const std::string_view sheet = ranges->Get(r, {"sheet_id"});
         const std::string_view strand = ranges->Get(r, {"id"});
         const End first = EndOf(*ranges, r, "beg", chains);
         const End last = EndOf(*ranges, r, "end", chains);
         SheetRecord s{Int(strand), Int(sheet),      0,          first.residue, last.residue, 0,
                       first.chain, first.insertion, last.chain, last.insertion};
-        for (size_t k = 0; sheets != nullptr && k < sheets->Rows(); ++k) {
-            if (sheets->Get(k, {"id"}) == sheet) {
-                s.strandCount = Int(sheets->Get(k, {"number_strands"}));
-            }
+        if (const auto it = strandCounts.find(sheet); it != strandCounts.end()) {
+            s.strandCount = it->second;
         }
-        // The sense of a strand to the one before it, 0 for a sheet's first, as SHEET has it.
-        for (size_t k = 0; order != nullptr && k < order->Rows(); ++k) {
-            if (order->Get(k, {"sheet_id"}) == sheet && order->Get(k, {"range_id_2"}) == strand) {
-                const std::string sense = Lower(order->Get(k, {"sense"}));
-                s.sense = sense == "parallel" ? 1 : sense == "anti-parallel" ? -1 : 0;
-            }
+        if (const auto it = senses.find({sheet, strand}); it != senses.end()) {
+            s.sense = it->second;
         }
         block.sheets.push_back(s);
     }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "molecule/ChainCodes.h"
@@ -13,9 +15,16 @@
 #include "molecule/readers/CifTable.h"
 #include "molecule/readers/PdbBlock.h"
 
-// The categories kept, each by its tag prefix in lower case ("_struct_conf.").
-using CifTables = std::map<std::string, CCifTable>;
-extern const char* const kCifKeptCategories[];
+// A category kept, by its tag prefix in lower case ("_struct_conf."), with the columns read from
+// it.
+struct CifKeptCategory {
+    std::string_view prefix;
+    std::span<const std::string_view> items;
+};
+std::span<const CifKeptCategory> CifKeptCategories();
+
+// The kept categories a file has, by prefix.
+using CifTables = std::map<std::string_view, CCifTable>;
 
 // Fills block's texts, sheets, helices, turns and CONECT records from tables; links name their
 // atoms through keys.

@@ -2,6 +2,8 @@
 #include "molecule/readers/MoleculeInput.h"
 
 #include <cctype>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "molecule/unpacking/Bzip2Source.h"
@@ -14,6 +16,32 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// Whether text at p starts with word, in any case.
+bool StartsWithNoCase(const char* text, size_t n, size_t p, std::string_view word) {
+    if (n - p < word.size()) {
+        return false;
+    }
+    for (size_t k = 0; k < word.size(); ++k) {
+        if (std::tolower(static_cast<unsigned char>(text[p + k])) != word[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A CIF tag at p: "_", a category, ".", an item, as every mmCIF tag is written.
+bool IsTagAt(const char* text, size_t n, size_t p) {
+    if (p >= n || text[p] != '_') {
+        return false;
+    }
+    for (++p; p < n && !IsBlank(text[p]); ++p) {
+        if (text[p] == '.') {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -32,13 +60,25 @@ MoleculeFormat DetectFormat(const char* text, size_t n) {
         }
         break;
     }
-    static constexpr char kData[] = "data_";
-    for (size_t k = 0; k + 1 < sizeof kData; ++k) {
-        if (p + k >= n || std::tolower(static_cast<unsigned char>(text[p + k])) != kData[k]) {
-            return MoleculeFormat::kPdb;
-        }
+    if (StartsWithNoCase(text, n, p, "data_")) {
+        return MoleculeFormat::kCif;
     }
-    return MoleculeFormat::kCif;
+    if (StartsWithNoCase(text, n, p, "loop_") || IsTagAt(text, n, p)) {
+        return MoleculeFormat::kCifWithoutBlock;
+    }
+    // An atom table further down: no PDB record begins with a CIF tag.
+    for (size_t line = 0; line < n;) {
+        size_t q = line;
+        while (q < n && (text[q] == ' ' || text[q] == '\t')) {
+            ++q;
+        }
+        if (StartsWithNoCase(text, n, q, "_atom_site.")) {
+            return MoleculeFormat::kCifWithoutBlock;
+        }
+        const void* end = std::memchr(text + q, '\n', n - q);
+        line = end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) + 1 : n;
+    }
+    return MoleculeFormat::kPdb;
 }
 
 bool MoleculeInput::Open(const std::string& path, std::string& error, size_t unpackLimit) {

@@ -10,10 +10,14 @@
 #include "molecule/unpacking/ByteSource.h"
 #include "molecule/unpacking/RegularFile.h"
 
-enum class MoleculeFormat { kPdb, kCif };
+// kCifWithoutBlock: mmCIF items with no data block heading before them, which is not a CIF file
+// and certainly no PDB text.
+enum class MoleculeFormat { kPdb, kCif, kCifWithoutBlock };
 
-// Whether text (the first bytes of a file, unpacked) is mmCIF: its first word that is not a
-// comment starts with "data_" (any case), as a CIF data block does; anything else is read as PDB.
+// What text (the first bytes of a file, unpacked) is: mmCIF when its first word that is not a
+// comment starts with "data_" (any case), as a CIF data block does; mmCIF without its heading
+// when that word is "loop_" or a tag ("_entry.id"), or a line begins with an "_atom_site." tag;
+// anything else is read as PDB.
 MoleculeFormat DetectFormat(const char* text, size_t n);
 
 struct MoleculeInput {

@@ -50,7 +50,7 @@ void PdbBlock::AssignCompact(PdbBlock& other) {
 
 void PdbBlock::SumUpSerials() {
     serials = {};
-    int32_t highest = 0;
+    int64_t highest = 0;
     int64_t k = 0;
     for (const PdbAtomFields& a : atoms) {
         if (a.serial > 0) {
@@ -60,5 +60,5 @@ void PdbBlock::SumUpSerials() {
         ++k;
     }
     serials.lastFromZero = highest;
-    serials.count = static_cast<int32_t>(atoms.size());
+    serials.count = static_cast<int64_t>(atoms.size());
 }

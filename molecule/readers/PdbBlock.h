@@ -33,11 +33,21 @@ struct PdbCAlpha {
     char insertionCode = ' ';
 };
 
+// The highest serial an atom can have: the molecule counts its slots, one more than that, in an
+// int32.
+constexpr int32_t kMaxSerial = INT32_MAX - 1;
+
 // The serial rule: a serial that is 0 or below the highest so far becomes the highest plus one,
-// so serials never decrease.
-inline int32_t ApplySerialRule(int32_t read, int32_t highest) {
+// so serials never decrease. Worked out in 64 bits, where it cannot overflow; a reader refuses a
+// result above kMaxSerial before anything is placed by it.
+inline int64_t ApplySerialRule(int64_t read, int64_t highest) {
     return read == 0 || read < highest ? highest + 1 : read;
 }
+
+// Thrown while the blocks are gathered when their atoms would take serials past kMaxSerial.
+struct PdbSerialRangeError {
+    std::string message;
+};
 
 // The serial rule over one block's atoms, summed up so that the blocks can be chained in file
 // order without visiting their atoms. With m the highest serial before the block, the block's
@@ -47,11 +57,11 @@ inline int32_t ApplySerialRule(int32_t read, int32_t highest) {
 // block on one and the same serial; a larger m numbers every atom upwards from m + 1.
 struct PdbSerialRun {
     int64_t keepLimit = INT64_MIN;  // highest serial(k) - k over the positive serials
-    int32_t lastFromZero = 0;       // the block's last serial when it follows m = 0
-    int32_t count = 0;
+    int64_t lastFromZero = 0;       // the block's last serial when it follows m = 0
+    int64_t count = 0;
 
     // The highest serial after the block when m is the highest before it.
-    int32_t HighestAfter(int32_t m) const { return m <= keepLimit ? lastFromZero : m + count; }
+    int64_t HighestAfter(int64_t m) const { return m <= keepLimit ? lastFromZero : m + count; }
 };
 
 struct PdbBlock {

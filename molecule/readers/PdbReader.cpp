@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -77,6 +78,12 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         ApplyConectRecords();
         ClearReadLists();
         return true;
+    } catch (const PdbSerialRangeError& e) {
+        atoms = {};
+        ClearReadLists();
+        lastFailure = Failure::kUnreadable;
+        lastError = e.message;
+        return false;
     } catch (const std::bad_alloc&) {
         // Everything read so far is given back; nothing here asks for memory.
         atoms = {};
@@ -101,6 +108,14 @@ bool CMolecule::ReadText(const std::string& path, const PdbReadOptions& options,
         }
         if (input.format == MoleculeFormat::kCif) {
             return ReadCif(*input.text, kept, threads, error);
+        }
+        if (input.format == MoleculeFormat::kCifWithoutBlock) {
+            // Read as PDB text its rows would give atoms of nonsense; read as mmCIF it could hide
+            // that the file's head is missing. Neither is guessed.
+            error =
+                "it holds mmCIF items (loop_, _atom_site.) but no data_ line before them, which "
+                "every mmCIF file begins with; add one, such as data_1ABC, as its first line";
+            return false;
         }
         if (input.packed || options.lineByLine) {
             return ReadLineByLine(std::move(input.text), input.file.Size(), kept, error);
@@ -217,7 +232,15 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         author += b.author;
         hetAtomCount += b.hetAtoms;
         b.serialBase = slotCount;
-        slotCount = b.serials.HighestAfter(slotCount);
+        const int64_t highest = b.serials.HighestAfter(slotCount);
+        if (highest > kMaxSerial) {
+            // Only a file of more than two thousand million atoms gets here: every atom takes a
+            // serial above the one before it unless it repeats it.
+            throw PdbSerialRangeError{"its atoms would take serials past " +
+                                      std::to_string(kMaxSerial) +
+                                      ", the highest an atom can have"};
+        }
+        slotCount = static_cast<int32_t>(highest);
         b.cAlphaBase = static_cast<size_t>(cAlphaCount);
         b.waterBase = static_cast<size_t>(waterCount);
         cAlphaCount += static_cast<int32_t>(b.cAlphas.size());
@@ -270,13 +293,18 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
     }
     atoms.resize(slots);
 
+    // Every serial below comes out of the rule chained over the blocks, which GatherBlocks has
+    // checked to end at slotCount - 1 at most: it fits an int32 and names a slot.
+    const auto serialAfter = [](int32_t read, int32_t highest) {
+        return static_cast<int32_t>(ApplySerialRule(read, highest));
+    };
     // The first serial of each block's successor with atoms: an atom whose successor has the
     // same serial is replaced by it.
     std::vector<int32_t> nextSerial(blocks.size(), 0);
     for (size_t k = blocks.size(); k-- > 1;) {
         const PdbBlock& b = blocks[k];
         nextSerial[k - 1] =
-            b.atoms.empty() ? nextSerial[k] : ApplySerialRule(b.atoms[0].serial, b.serialBase);
+            b.atoms.empty() ? nextSerial[k] : serialAfter(b.atoms[0].serial, b.serialBase);
     }
     cAlphaList.resize(static_cast<size_t>(cAlphaCount));
     waterList.resize(static_cast<size_t>(waterCount));
@@ -288,11 +316,11 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
         CElementCache& elements = caches[worker];
         PdbBlock& block = blocks[piece];
         std::vector<PdbAtomFields>& list = block.atoms;
-        int32_t serial = list.empty() ? 0 : ApplySerialRule(list[0].serial, block.serialBase);
+        int32_t serial = list.empty() ? 0 : serialAfter(list[0].serial, block.serialBase);
         for (size_t i = 0; i < list.size(); ++i) {
             PdbAtomFields& f = list[i];
-            const int32_t next = i + 1 < list.size() ? ApplySerialRule(list[i + 1].serial, serial)
-                                                     : nextSerial[piece];
+            const int32_t next =
+                i + 1 < list.size() ? serialAfter(list[i + 1].serial, serial) : nextSerial[piece];
             f.serial = serial;
             if (next != serial) {
                 AtomRecord& a = atoms[static_cast<size_t>(serial)];

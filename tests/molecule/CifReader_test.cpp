@@ -5,12 +5,14 @@
 
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 #include "molecule/readers/CifParser.h"
+#include "molecule/readers/CifTable.h"
 #include "molecule/readers/MoleculeInput.h"
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
@@ -209,6 +211,12 @@ TEST(CifReader, FormatIsToldByTheFirstWord) {
         {"", MoleculeFormat::kPdb},
         {"# only a comment", MoleculeFormat::kPdb},
         {"data", MoleculeFormat::kPdb},
+        // mmCIF items without the heading: neither a CIF file nor PDB text.
+        {"loop_\n_atom_site.id\n", MoleculeFormat::kCifWithoutBlock},
+        {"# cut\n_entry.id 1ABC\n", MoleculeFormat::kCifWithoutBlock},
+        {"HEADER x\n  _atom_site.id 1\n", MoleculeFormat::kCifWithoutBlock},
+        {"REMARK   1 _atom_site. loop_\n", MoleculeFormat::kPdb},
+        {"_ is no tag\n", MoleculeFormat::kPdb},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectFormat(c.text, std::strlen(c.text)), c.format) << c.text;
@@ -284,11 +292,22 @@ TEST_P(BadCif, FailsWithTheReason) {
 const std::string kHead = std::string("data_x\n") + kAtomSiteColumns;
 const std::string kRow = "ATOM 1 N N . ALA A 1 1 ? 1 2 3 1 1 ? 1 ALA A N 1\n";
 
+// Rows of kAtomSiteColumns with these ids, one a line.
+std::string AtomsWithIds(std::initializer_list<const char*> ids) {
+    std::string rows;
+    for (const char* id : ids) {
+        rows += std::string("ATOM ") + id + " N N . ALA A 1 1 ? 1 2 3 1 1 ? 1 ALA A N 1\n";
+    }
+    return rows;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCif,
     testing::Values(
+        // Named where the row breaks off, and where its loop began.
         BadCase{"loop cut short", kHead + kRow + "ATOM 2 C CA . ALA A 1 1 ? 1 2\n",
-                "the loop of _atom_site.group_PDB ends inside a row (33 values for 21 columns)"},
+                "line 25: the loop of _atom_site.group_PDB (from line 2) ends inside a row (33 "
+                "values for 21 columns)"},
         BadCase{"no coordinates",
                 "data_x\nloop_\n_atom_site.id\n_atom_site.label_atom_id\n"
                 "_atom_site.label_comp_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n1 N ALA 1 2\n",
@@ -308,13 +327,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "unterminated text field"},
         BadCase{"tag without value", "data_x\n_struct.title\n_struct.entry_id x\n",
                 "_struct.title has no value"},
+        // Ids the serial rule cannot place: past the highest an atom can have, or taken there.
+        BadCase{"an id at the int32 limit", kHead + AtomsWithIds({"2147483647", "5", "6"}),
+                "line 24: the atom id 2147483647 is past 2147483646, the highest id an atom can "
+                "have"},
+        BadCase{"an id past the int32 limit", kHead + AtomsWithIds({"1", "2147483648", "1"}),
+                "line 25: the atom id 2147483648 is past 2147483646"},
+        BadCase{"an id past 63 bits", kHead + AtomsWithIds({"9223372036854775808", "1"}),
+                "the atom id 9223372036854775808 is past 2147483646"},
+        BadCase{"an id past 64 bits", kHead + AtomsWithIds({"18446744073709551616"}),
+                "the atom id 18446744073709551616 is past 2147483646"},
+        BadCase{"a falling id after the highest", kHead + AtomsWithIds({"2147483646", "1"}),
+                "line 25: the atom after id 2147483646 takes the next id, 2147483647"},
+        BadCase{"a missing id after the highest", kHead + AtomsWithIds({"2147483646", "?"}),
+                "the atom after id 2147483646 takes the next id, 2147483647"},
+        BadCase{"mmCIF without its data_ line", std::string(kAtomSiteColumns) + kRow,
+                "no data_ line before them"},
         BadCase{"ids too far apart",
                 kHead + "ATOM 2000000000 N N . ALA A 1 1 ? 1 2 3 1 1 ? 1 ALA A N 1\n",
                 "atom ids run up to 2000000000 for only 1 atoms"},
         BadCase{
             "a value past the limit",
             "data_x\n_struct.title\n;" + std::string(kMaxCifValueBytes + (1 << 17), 'x') + "\n;\n",
-            "longer than 16 MiB"}),
+            "line 3: a value is longer than 16 MiB"}),
     [](const testing::TestParamInfo<BadCase>& p) {
         std::string name = p.param.what;
         for (char& c : name) {
@@ -322,6 +357,86 @@ INSTANTIATE_TEST_SUITE_P(
         }
         return name;
     });
+
+// Only a value has to be held whole: comments and blank lines of any length between them, in a
+// loop or around pairs, are passed over.
+TEST(CifReader, LongRunsOfCommentsAndBlankLinesRead) {
+    const size_t run = kMaxCifValueBytes + (1 << 17);
+    const std::string comments = "# " + std::string(run, 'c') + "\n";  // one long line
+    std::string blanks;
+    for (size_t n = 0; n < run; n += 8) {
+        blanks += (n / 8) % 2 == 0 ? "\n\n\n\n\n\n\n\n" : "#\r\n \t#\r\n";
+    }
+    const std::string text = "data_x\n" + comments + "_struct.title\n" + blanks + "'A title'\n" +
+                             comments + kAtomSiteColumns + blanks + kRow + comments +
+                             "ATOM 2 N N . ALA A 1 1 ? 4 5 6 1 1 ? 1 ALA A N 1" + blanks;
+    for (const bool packed : {false, true}) {
+        CMolecule m;
+        Read(m, packed ? fixtures::Gzip(text) : text, packed ? "long.cif.gz" : "long.cif");
+        EXPECT_EQ(m.title, "A title");
+        EXPECT_EQ(m.slotCount, 3);
+        EXPECT_EQ(m.atoms[2].position.z, 6.0f);
+    }
+}
+
+// A category keeps only the columns read from it: a million others, or a loop for each of them,
+// cost no more than passing them, and repeating one of them is no fault.
+TEST(CifReader, ColumnsThatAreNotReadAreNotKept) {
+    // A column given as a pair before its category's loop stays a column of its own: the
+    // loop's values go to the loop's columns.
+    std::string text =
+        "data_x\n_struct_conf.pdbx_PDB_helix_class 5\nloop_\n_struct_conf.conf_type_id\n";
+    for (int k = 0; k < 1000; ++k) {
+        text += "_struct_conf.x" + std::to_string(k) + "\n";
+    }
+    text += "_struct_conf.x0\n_struct_conf.beg_auth_seq_id\n_struct_conf.end_auth_seq_id\n";
+    for (int row = 0; row < 3; ++row) {
+        text += "HELX_P";
+        for (int k = 0; k < 1001; ++k) {
+            text += " v";
+        }
+        text += " " + std::to_string(10 * row + 1) + " " + std::to_string(10 * row + 5) + "\n";
+    }
+    for (int k = 0; k < 1000; ++k) {
+        text += "loop_ _struct_conf.y" + std::to_string(k) + " v\n";
+    }
+    text += "_struct_sheet.number_strands 2\n_struct_sheet.id S\n";
+    text +=
+        "loop_\n_struct_sheet_range.x\n_struct_sheet_range.sheet_id\n"
+        "_struct_sheet_range.beg_auth_seq_id\n_struct_sheet_range.end_auth_seq_id\n"
+        "a S 40 44\n";
+    CMolecule m;
+    Read(m, text + kAtomSiteColumns + kRow);
+    ASSERT_EQ(m.helixCount, 3);
+    EXPECT_EQ(m.helices[2].first, 21);
+    EXPECT_EQ(m.helices[2].last, 25);
+    EXPECT_EQ(m.helices[0].helixClass, 5);
+    EXPECT_EQ(m.helices[1].helixClass, 0);
+    ASSERT_EQ(m.sheetCount, 1);
+    EXPECT_EQ(m.sheets[0].strandCount, 2);
+    EXPECT_EQ(m.sheets[0].first, 40);
+}
+
+// What a kept table may hold is bounded, with a message, rather than taking all memory.
+TEST(CifReader, AKeptTableHasABound) {
+    const std::string row = "HELX_P 1 2\n";
+    std::string text =
+        "data_x\nloop_\n_struct_conf.conf_type_id\n_struct_conf.beg_auth_seq_id\n"
+        "_struct_conf.end_auth_seq_id\n";
+    // Each row keeps 8 characters and three ends of 4 bytes.
+    const size_t rows = CCifTable::kMaxKeptBytes / 20 + 1;
+    text.reserve(text.size() + rows * row.size());
+    for (size_t r = 0; r < rows; ++r) {
+        text += row;
+    }
+    TempFile file(fixtures::Gzip(text), "conf.cif.gz");
+    CMolecule m;
+    EXPECT_FALSE(m.ReadPdb(file.path()));
+    EXPECT_NE(m.lastError.find("the _struct_conf table holds more than 256 MiB in the columns "
+                               "read from it"),
+              std::string::npos)
+        << m.lastError;
+}
 
 TEST(CifReader, CutShortCompressedEntryFails) {
     const std::string packed = fixtures::Gzip(Entry());
