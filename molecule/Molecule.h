@@ -24,7 +24,7 @@ struct PdbReadOptions {
     size_t threads = 0;       // 0: every core the process may use
     size_t blockBytes = 0;    // stretch of the file one thread reads at a time; 0: chosen by size
     bool lineByLine = false;  // one thread, one line after the other, as for a packed file
-    size_t unpackLimit = 0;   // most bytes a packed file may unpack to; 0: by its packed size
+    size_t unpackLimit = 0;   // most bytes a packed file may unpack to; 0: by its packed bytes
 };
 
 class CMolecule {
