@@ -40,7 +40,9 @@ size_t CXzSource::Unconsumed() const {
 bool CXzSource::ReadMore(std::string& error) {
     // What is left moves to the front, so a magic that straddles two reads is seen whole.
     State& s = *state_;
-    std::memmove(s.in.get(), s.z.next_in, s.z.avail_in);
+    if (s.z.avail_in > 0) {  // next_in is null before the first read
+        std::memmove(s.in.get(), s.z.next_in, s.z.avail_in);
+    }
     size_t part = 0;
     if (!ReadPacked(reinterpret_cast<char*>(s.in.get()) + s.z.avail_in, kInputChunk - s.z.avail_in,
                     part, error)) {

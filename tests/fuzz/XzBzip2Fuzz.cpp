@@ -19,7 +19,10 @@ using namespace fuzz;
 namespace {
 
 constexpr size_t kLimit = size_t{1} << 20;
-const std::string kXzMagic("\xfd" "7zXZ\0", 6);
+const std::string kXzMagic(
+    "\xfd"
+    "7zXZ\0",
+    6);
 
 bool StartsXz(const std::string& bytes, size_t at) {
     return bytes.size() - at >= kXzMagic.size() && bytes.compare(at, 6, kXzMagic) == 0;
