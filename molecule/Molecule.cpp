@@ -72,4 +72,5 @@ void CMolecule::ClearReadLists() {
     cAlphaList = {};
     waterList = {};
     conectList = {};
+    headerIdCode.clear();
 }
