@@ -25,8 +25,8 @@ struct NamedAtom {
 // A glycine, a haem whose carbons C1A to C4A lose their digits to "CA", a carbon named CAA, and a
 // calcium ion named CA, which counts as a C-alpha as it always has.
 const NamedAtom kAtoms[] = {
-    {"ATOM", "N", "GLY", 1, false},      {"ATOM", "CA", "GLY", 1, true},
-    {"ATOM", "C", "GLY", 1, false},      {"HETATM", "C1A", "HEM", 201, false},
+    {"ATOM", "N", "GLY", 1, false},       {"ATOM", "CA", "GLY", 1, true},
+    {"ATOM", "C", "GLY", 1, false},       {"HETATM", "C1A", "HEM", 201, false},
     {"HETATM", "C2A", "HEM", 201, false}, {"HETATM", "C3A", "HEM", 201, false},
     {"HETATM", "C4A", "HEM", 201, false}, {"HETATM", "CAA", "HEM", 201, false},
     {"HETATM", "CA", "CA", 301, true},
@@ -56,9 +56,9 @@ std::string CifText() {
     int serial = 1;
     for (const NamedAtom& a : kAtoms) {
         const std::string record = a.record;
-        text += record + " " + std::to_string(serial) + " C " + a.name + " " + a.residue +
-                " A " + (record == "ATOM" ? "1" : ".") + " " + std::to_string(2 * serial) +
-                ".0 0.0 0.0 " + std::to_string(a.residueNumber) + " " + a.name + "\n";
+        text += record + " " + std::to_string(serial) + " C " + a.name + " " + a.residue + " A " +
+                (record == "ATOM" ? "1" : ".") + " " + std::to_string(2 * serial) + ".0 0.0 0.0 " +
+                std::to_string(a.residueNumber) + " " + a.name + "\n";
         ++serial;
     }
     return text;
