@@ -23,6 +23,7 @@
 #include "molecule/readers/PdbBlock.h"
 #include "molecule/readers/PdbBlockFile.h"
 #include "molecule/readers/PdbLineParser.h"
+#include "molecule/readers/PdbTexts.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         title += b.title;
         compound += b.compound;
         author += b.author;
+        AppendTexts(b.texts);
         hetAtomCount += b.hetAtoms;
         b.serialBase = slotCount;
         const int64_t highest = b.serials.HighestAfter(slotCount);
@@ -266,6 +268,18 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         }
     }
     return false;
+}
+
+void CMolecule::AppendTexts(const PdbTextLines& texts) {
+    if (headerIdCode.empty()) {
+        headerIdCode = texts.idCode;
+    }
+    for (const PdbTextLine& line : texts.lines) {
+        std::string& text = line.kind == PdbText::kTitle      ? title
+                            : line.kind == PdbText::kCompound ? compound
+                                                              : author;
+        AppendPdbTextPiece(text, PdbTextPiece(line.columns, headerIdCode));
+    }
 }
 
 bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
