@@ -14,6 +14,7 @@
 #include "molecule/MoleculeRecords.h"
 
 class CByteSource;
+class CRegularFile;
 class EngineSettings;
 class CTextureSource;
 struct TextureEntry;
@@ -117,7 +118,7 @@ private:
                  std::string& error);
     // Reads the file's stretches and gathers them in file order; false with error when it cannot
     // be read. What was read before a failure is gathered.
-    bool ReadBlocks(const std::string& path, const PdbReadOptions& options,
+    bool ReadBlocks(const CRegularFile& file, const PdbReadOptions& options,
                     std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
     bool ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSize,
                         std::vector<PdbBlock>& kept, std::string& error);

@@ -29,8 +29,8 @@ struct ShellResult {
 inline ShellResult RunInShell(const std::string& workDir, const std::string& commandLine) {
     const std::string out = workDir + "/stdout.txt";
     const std::string err = workDir + "/stderr.txt";
-    const std::string command = "cd '" + workDir + "' && " + commandLine + " >'" + out + "' 2>'" +
-                                err + "' </dev/null";
+    const std::string command =
+        "cd '" + workDir + "' && " + commandLine + " >'" + out + "' 2>'" + err + "' </dev/null";
     const int status = std::system(command.c_str());
     ShellResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
