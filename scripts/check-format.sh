@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails when a C++ file (tracked, or new and not ignored) differs from what the project's .clang-format makes of it, and
-# names the files; `scripts/check-format.sh --fix` formats them in place instead.
+# Fails when a C++ file (tracked, or new and not ignored) differs from what the project's
+# .clang-format makes of it, and names the files; `scripts/check-format.sh --fix` formats them in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
