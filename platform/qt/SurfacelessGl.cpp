@@ -39,8 +39,8 @@ EGLDisplay SurfacelessDisplay() {
                          "(EGL_MESA_platform_surfaceless), which is not installed\n");
             return EGLDisplay(EGL_NO_DISPLAY);
         }
-        EGLDisplay d = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                             nullptr);
+        EGLDisplay d =
+            eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
         if (d == EGL_NO_DISPLAY || !eglInitialize(d, nullptr, nullptr)) {
             std::fprintf(stderr, "tessaline: EGL's surfaceless display cannot be opened (0x%x)\n",
                          static_cast<unsigned>(eglGetError()));

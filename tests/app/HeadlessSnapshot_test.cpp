@@ -27,8 +27,8 @@ std::string Quoted(const std::string& word) {
 }
 
 // One run of the program with args from dir, after envPrefix; its exit code and stderr.
-testrun::ShellResult RunTessaline(const std::string& envPrefix, const std::vector<std::string>& args,
-                         const fs::path& dir) {
+testrun::ShellResult RunTessaline(const std::string& envPrefix,
+                                  const std::vector<std::string>& args, const fs::path& dir) {
     std::string line = envPrefix + " " + Quoted(kExe);
     for (const std::string& a : args) line += " " + Quoted(a);
     return testrun::RunInShell(dir.string(), line);
