@@ -75,6 +75,7 @@ struct PdbBlock {
     std::string title;
     std::string compound;
     std::string author;
+    std::string remark350;  // REMARK 350 lines, each ended by '\n'
     int32_t hetAtoms = 0;
     bool ended = false;    // an ENDMDL line ended this block and the read
     PdbSerialRun serials;  // set by SumUpSerials
