@@ -49,10 +49,10 @@ bool ParseList(std::string_view list, std::vector<std::string>& ids, std::string
         const std::string_view to = item.substr(dash + 1);
         uint64_t lo = 0;
         uint64_t hi = 0;
-        const bool numbers = IsNumber(from) && IsNumber(to) &&
-                             std::from_chars(from.data(), from.data() + from.size(), lo).ec ==
-                                 std::errc() &&
-                             std::from_chars(to.data(), to.data() + to.size(), hi).ec == std::errc();
+        const bool numbers =
+            IsNumber(from) && IsNumber(to) &&
+            std::from_chars(from.data(), from.data() + from.size(), lo).ec == std::errc() &&
+            std::from_chars(to.data(), to.data() + to.size(), hi).ec == std::errc();
         if (!numbers) {
             error = "the range " + Quoted(item) + " is not between two whole numbers";
             return false;
@@ -98,12 +98,14 @@ bool ParseOperatorExpression(std::string_view expression,
             const size_t close = all.find_first_of("()", p + 1);
             if (close == std::string_view::npos || all[close] != ')') {
                 error = "the operator expression " + Quoted(all) + " has an unclosed '('";
+                factors.clear();
                 return false;
             }
             list = all.substr(p + 1, close - p - 1);
             p = close + 1;
         } else if (all[p] == ')') {
             error = "the operator expression " + Quoted(all) + " has a ')' without its '('";
+            factors.clear();
             return false;
         } else {
             // Bare text up to the next parenthesis is a factor of its own: "1" or "1-5".

@@ -22,8 +22,8 @@ constexpr size_t kMaxAssemblyCopies = 100'000;
 // one for an expression without parentheses. False with error in words when the expression is
 // malformed, a range is not between whole numbers or runs backwards, or the product stands for
 // more than kMaxAssemblyCopies.
-bool ParseOperatorExpression(std::string_view expression, std::vector<std::vector<std::string>>& factors,
-                             std::string& error);
+bool ParseOperatorExpression(std::string_view expression,
+                             std::vector<std::vector<std::string>>& factors, std::string& error);
 
 // Operators by id, and those whose matrix could not be read, by id, with why.
 struct AssemblyOperators {

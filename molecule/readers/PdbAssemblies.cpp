@@ -97,7 +97,10 @@ struct Reading {
         for (const auto& [serial, rows] : rowsSeen) {
             if (rows != 7) {
                 Fail("operator " + serial + " lacks its BIOMT" +
-                     std::to_string((rows & 1) == 0 ? 1 : (rows & 2) == 0 ? 2 : 3) + " line");
+                     std::to_string((rows & 1) == 0   ? 1
+                                    : (rows & 2) == 0 ? 2
+                                                      : 3) +
+                     " line");
             }
         }
         rowsSeen.clear();
@@ -146,8 +149,7 @@ struct Reading {
         }
         const unsigned bit = 1u << row;
         if ((rowsSeen[k].second & bit) != 0) {
-            Fail("operator " + serial + " has its BIOMT" + std::to_string(row + 1) +
-                 " line twice");
+            Fail("operator " + serial + " has its BIOMT" + std::to_string(row + 1) + " line twice");
             return;
         }
         rowsSeen[k].second |= bit;

@@ -28,7 +28,7 @@ constexpr std::pair<std::string_view, Record> kRecordNames[] = {
     {"COMPND", Record::kCompound}, {"AUTHOR", Record::kAuthor}, {"TITLE", Record::kTitle},
     {"ATOM", Record::kAtom},       {"HETATM", Record::kAtom},   {"CONECT", Record::kConect},
     {"SHEET", Record::kSheet},     {"HELIX", Record::kHelix},   {"TURN", Record::kTurn},
-    {"ENDMDL", Record::kEnd},   {"REMARK", Record::kRemark},
+    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark},
 };
 
 Record RecordKind(std::string_view word) {

@@ -30,19 +30,18 @@ TEST_P(OperatorGrammar, ReadsIntoFactors) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, OperatorGrammar,
-    testing::Values(
-        GrammarCase{"Single", "1", {{"1"}}},
-        GrammarCase{"List", "1,3,5", {{"1", "3", "5"}}},
-        GrammarCase{"BareRange", "1-5", {{"1", "2", "3", "4", "5"}}},
-        GrammarCase{"Parenthesised", "(1-3)", {{"1", "2", "3"}}},
-        GrammarCase{"ListWithRange", "(2,3-5)", {{"2", "3", "4", "5"}}},
-        GrammarCase{"Product", "(1-2)(6-8)", {{"1", "2"}, {"6", "7", "8"}}},
-        GrammarCase{"ProductOfThree", "(1)(2,3)(X0)", {{"1"}, {"2", "3"}, {"X0"}}},
-        GrammarCase{"BareTimesParenthesised", "P(1-2)", {{"P"}, {"1", "2"}}},
-        GrammarCase{"NonNumericIds", "P,Q,X0", {{"P", "Q", "X0"}}},
-        GrammarCase{"OneOperatorRange", "7-7", {{"7"}}},
-        GrammarCase{"BrokenOverLines", "(1-2)\n(3)", {{"1", "2"}, {"3"}}},
-        GrammarCase{"Blanks", " ( 1 , 2 ) ", {{"1", "2"}}}),
+    testing::Values(GrammarCase{"Single", "1", {{"1"}}},
+                    GrammarCase{"List", "1,3,5", {{"1", "3", "5"}}},
+                    GrammarCase{"BareRange", "1-5", {{"1", "2", "3", "4", "5"}}},
+                    GrammarCase{"Parenthesised", "(1-3)", {{"1", "2", "3"}}},
+                    GrammarCase{"ListWithRange", "(2,3-5)", {{"2", "3", "4", "5"}}},
+                    GrammarCase{"Product", "(1-2)(6-8)", {{"1", "2"}, {"6", "7", "8"}}},
+                    GrammarCase{"ProductOfThree", "(1)(2,3)(X0)", {{"1"}, {"2", "3"}, {"X0"}}},
+                    GrammarCase{"BareTimesParenthesised", "P(1-2)", {{"P"}, {"1", "2"}}},
+                    GrammarCase{"NonNumericIds", "P,Q,X0", {{"P", "Q", "X0"}}},
+                    GrammarCase{"OneOperatorRange", "7-7", {{"7"}}},
+                    GrammarCase{"BrokenOverLines", "(1-2)\n(3)", {{"1", "2"}, {"3"}}},
+                    GrammarCase{"Blanks", " ( 1 , 2 ) ", {{"1", "2"}}}),
     [](const testing::TestParamInfo<GrammarCase>& p) { return std::string(p.param.name); });
 
 struct MalformedCase {
@@ -63,8 +62,7 @@ TEST_P(MalformedExpression, IsRefusedWithWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, MalformedExpression,
-    testing::Values(MalformedCase{"Empty", "", "empty"},
-                    MalformedCase{"OnlyBlanks", "  ", "empty"},
+    testing::Values(MalformedCase{"Empty", "", "empty"}, MalformedCase{"OnlyBlanks", "  ", "empty"},
                     MalformedCase{"Unclosed", "(1-5", "unclosed"},
                     MalformedCase{"Nested", "((1))", "unclosed"},
                     MalformedCase{"StrayClose", "1)", "without its"},

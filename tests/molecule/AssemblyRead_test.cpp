@@ -137,19 +137,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadRemarkCase{"RowMissing", kApplyA + kRow1 + kRow2, "operator 1 lacks its BIOMT3 line"},
         BadRemarkCase{"RowTwice", kApplyA + kRow1 + kRow2 + kRow2 + kRow3, "BIOMT2 line twice"},
         BadRemarkCase{"NoOperators", kApplyA, "chains A have no BIOMT lines"},
-        BadRemarkCase{"NoChains", "REMARK 350 APPLY THE FOLLOWING TO CHAINS:\n" + kRow1 + kRow2 +
-                                      kRow3,
+        BadRemarkCase{"NoChains",
+                      "REMARK 350 APPLY THE FOLLOWING TO CHAINS:\n" + kRow1 + kRow2 + kRow3,
                       "names no chains"},
         BadRemarkCase{"OperatorsBeforeChains", kRow1 + kRow2 + kRow3 + kApplyA,
                       "before APPLY THE FOLLOWING TO CHAINS"},
-        BadRemarkCase{"NotANumber", kApplyA + kRow1 +
-                                        "REMARK 350   BIOMT2   1  0.000000  x.000000  0.0  0.0\n" +
-                                        kRow3,
-                      "does not hold four numbers"},
-        BadRemarkCase{"NotFinite", kApplyA + kRow1 +
-                                       "REMARK 350   BIOMT2   1  0.000000  inf  0.000000  0.0\n" +
-                                       kRow3,
-                      "not finite"}),
+        BadRemarkCase{
+            "NotANumber",
+            kApplyA + kRow1 + "REMARK 350   BIOMT2   1  0.000000  x.000000  0.0  0.0\n" + kRow3,
+            "does not hold four numbers"},
+        BadRemarkCase{
+            "NotFinite",
+            kApplyA + kRow1 + "REMARK 350   BIOMT2   1  0.000000  inf  0.000000  0.0\n" + kRow3,
+            "not finite"}),
     [](const testing::TestParamInfo<BadRemarkCase>& p) { return std::string(p.param.name); });
 
 std::string PdbWithAtoms(const std::string& header) {
@@ -373,9 +373,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "its matrix[2][2] 'one' is not a number"},
         BadCifCase{"InfiniteMatrix", kGen1 + kOperColumns + "1 1 0 0 1e999 0 1 0 0 0 0 1 0\n",
                    "not"},
-        BadCifCase{"OperatorTwice", kGen1 + kOperColumns + "1 1 0 0 0 0 1 0 0 0 0 1 0\n" +
-                                        "1 1 0 0 0 0 1 0 0 0 0 1 0\n",
-                   "the operator list gives it twice"},
+        BadCifCase{
+            "OperatorTwice",
+            kGen1 + kOperColumns + "1 1 0 0 0 0 1 0 0 0 0 1 0\n" + "1 1 0 0 0 0 1 0 0 0 0 1 0\n",
+            "the operator list gives it twice"},
         BadCifCase{"Malformed", kGen1.substr(0, kGen1.size() - 6) + "1 '(1' A\n",
                    "has an unclosed '('"},
         BadCifCase{"NoChains", kGen1.substr(0, kGen1.size() - 6) + "1 1 ?\n", "names no chains"},
