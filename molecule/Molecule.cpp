@@ -76,4 +76,5 @@ void CMolecule::ClearReadLists() {
     cAlphaList = {};
     waterList = {};
     conectList = {};
+    headerIdCode.clear();
 }

@@ -16,6 +16,7 @@ void PdbBlock::Clear() {
     compound.clear();
     author.clear();
     remark350.clear();
+    texts.Clear();
     hetAtoms = 0;
     ended = false;
     serials = {};
@@ -45,6 +46,7 @@ void PdbBlock::AssignCompact(PdbBlock& other) {
     compound = other.compound;
     author = other.author;
     remark350 = other.remark350;
+    texts = other.texts;
     hetAtoms = other.hetAtoms;
     ended = other.ended;
     serials = other.serials;
