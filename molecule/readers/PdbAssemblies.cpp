@@ -177,7 +177,8 @@ std::vector<Assembly> ReadPdbAssemblies(std::string_view lines) {
     size_t p = 0;
     while (p < lines.size()) {
         const size_t end = std::min(lines.find('\n', p), lines.size());
-        const std::string_view line = lines.substr(p, end - p);
+        // Columns 73-80 of an old file hold its id code and line number, not the remark's text.
+        const std::string_view line = lines.substr(p, std::min<size_t>(end - p, 72));
         p = end + 1;
         // "REMARK 350 " then the text from column 12.
         const std::string_view text = Trim(line.size() > 11 ? line.substr(11) : std::string_view());
