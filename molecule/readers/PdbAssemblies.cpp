@@ -160,6 +160,9 @@ struct Reading {
 
     Assembly Finish() {
         CloseLastPart();
+        if (assembly.parts.empty()) {
+            Fail("no APPLY THE FOLLOWING TO CHAINS line follows BIOMOLECULE: " + assembly.id);
+        }
         assembly.details = Lower(!authorWord.empty() ? authorWord : softwareWord);
         if (!assembly.error.empty()) {
             assembly.parts.clear();  // a half-read definition is never built

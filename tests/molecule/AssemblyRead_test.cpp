@@ -141,6 +141,7 @@ const std::string kRow3 = "REMARK 350   BIOMT3   1  0.000000  0.000000  1.000000
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadRemark350,
     testing::Values(
+        BadRemarkCase{"Empty", "REMARK 350\n", "no APPLY THE FOLLOWING TO CHAINS line follows"},
         BadRemarkCase{"RowMissing", kApplyA + kRow1 + kRow2, "operator 1 lacks its BIOMT3 line"},
         BadRemarkCase{"RowTwice", kApplyA + kRow1 + kRow2 + kRow2 + kRow3, "BIOMT2 line twice"},
         BadRemarkCase{"NoOperators", kApplyA, "chains A have no BIOMT lines"},
