@@ -79,7 +79,8 @@ inline bool Same(const CMolecule& a, const CMolecule& b) {
            a.turnCount == b.turnCount && a.cAlphaCount == b.cAlphaCount &&
            a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) && a.sheets == b.sheets &&
            a.helices == b.helices && a.turns == b.turns && a.cAlphas == b.cAlphas &&
-           a.waters == b.waters;
+           a.waters == b.waters &&
+           AssembliesSummary(a.Assemblies()) == AssembliesSummary(b.Assemblies());
 }
 
 inline bool Occupied(const CMolecule& m, int32_t slot) {
@@ -106,6 +107,21 @@ inline void CheckRead(const CMolecule& m) {
     }
     Check(m.atomList.empty() && m.conectList.empty() && m.sheetList.empty() &&
           m.cAlphaList.empty() && m.waterList.empty());
+    // An assembly either can be built, every transform finite, or says why and holds nothing;
+    // label chains name atoms that are there.
+    for (const Assembly& a : m.Assemblies()) {
+        Check(a.error.empty() != a.parts.empty());
+        for (const AssemblyPart& p : a.parts) {
+            Check(!p.chains.empty() && !p.transforms.empty());
+            for (const AssemblyTransform& t : p.transforms) Check(t.IsFinite());
+        }
+    }
+    Check(m.ChainLabels().empty() || !m.Assemblies().empty());
+    for (const AssemblyChainLabel& c : m.ChainLabels()) {
+        for (const auto& [first, last] : c.serialRuns) {
+            Check(first <= last && Occupied(m, first) && Occupied(m, last));
+        }
+    }
 }
 
 inline void CheckLoaded(const CMolecule& m) {
