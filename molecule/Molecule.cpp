@@ -1,8 +1,11 @@
 // The molecule's life: tables at construction, then read and derive in Load.
 #include "molecule/Molecule.h"
 
+#include "config/EngineSettings.h"
 #include "molecule/TextureSource.h"
+#include "molecule/readers/PdbBlock.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -25,6 +28,12 @@ bool CMolecule::CompleteLoad(const EngineSettings& settings, CTextureSource* tex
         MarkUnbondedAtoms();
         ResolveSheetResidues();
         ResolveHelixResidues();
+        if (!readSheets_.empty() || !readHelices_.empty() || !readConects_.empty() ||
+            std::any_of(models_.begin(), models_.end(),
+                        [](const Model& m) { return m.own != nullptr; })) {
+            // Models of their own atoms find their bonds as the first model's were found.
+            bondSettings_ = std::make_unique<EngineSettings>(settings);
+        }
     } catch (const std::bad_alloc&) {
         FailForMemory();
         return false;
@@ -65,6 +74,7 @@ void CMolecule::StartEmpty() {
     cAlphas = {};
     waters = {};
     waterTexture = nullptr;
+    StartModelsEmpty();
 }
 
 void CMolecule::ClearReadLists() {

@@ -12,6 +12,7 @@
 #include "config/AminoAcidTable.h"
 #include "config/AtomTable.h"
 #include "molecule/Assembly.h"
+#include "geometry/Vec3.h"
 #include "molecule/MoleculeRecords.h"
 
 class CByteSource;
@@ -64,6 +65,17 @@ public:
     void ResolveHelixResidues();
     void ClearReadLists();
 
+    // The models of the file (MODEL/ENDMDL, pdbx_PDB_model_num): 1 for a file of one. The
+    // atoms, counts and lists are always those of the model shown, the first after a read.
+    size_t ModelCount() const { return models_.empty() ? 1 : models_.size(); }
+    size_t ShownModel() const { return shownModel_; }
+    // Puts the atoms of model index (from 0) in place of the shown one's. A model with the
+    // first model's atoms in the same order only moves them: the bonds, C-alphas and secondary
+    // structure stay. Any other model is built from its own atoms, and after CompleteLoad its
+    // bonds are found afresh from them. False when index names no model, or when memory runs
+    // out (lastFailure says so; the molecule then holds no atoms).
+    bool ShowModel(size_t index);
+
     std::string title;
     std::string compound;
     std::string author;
@@ -115,6 +127,38 @@ public:
     std::string lastError;  // the failure in words
 
 private:
+    // A model after the first: its coordinates alone where its atoms are the first model's
+    // in the same order, else its own atoms as read.
+    struct Model {
+        std::vector<Vec3> positions;  // as read, in the first model's file order
+        std::unique_ptr<PdbBlock> own;
+    };
+    std::vector<Model> models_;  // every model, the first too; empty for a file of one
+    // The first model's atoms in file order by slot: where each model's coordinates go.
+    std::vector<int32_t> modelSlots_;
+    size_t shownModel_ = 0;
+    Vec3 centre_;  // what CenterAtoms took off every position
+    // Only while any model has atoms of its own: what its rebuilding starts from.
+    std::vector<SheetRecord> readSheets_;
+    std::vector<HelixRecord> readHelices_;
+    std::vector<ConectRecord> readConects_;
+    std::unique_ptr<EngineSettings> bondSettings_;  // set by CompleteLoad then
+    // The read's model state while the blocks are gathered in file order.
+    std::vector<PdbBlock> laterModels_;
+    bool firstModelEnded_ = false;
+    bool firstModelHasAtoms_ = false;
+    bool endmdlSeen_ = false;
+    size_t openModel_ = SIZE_MAX;  // the later model atoms go to; SIZE_MAX: none
+
+    // Splits block's atoms at its model marks: the first model's stay, the later ones' go to
+    // laterModels_.
+    void SplitModels(PdbBlock& block);
+    // From laterModels_ into models_, with the first model's atoms in kept (before placing).
+    void KeepModels(const std::vector<PdbBlock>& kept);
+    // The molecule's atoms, C-alphas and waters from one model's own atoms.
+    bool RebuildFrom(const PdbBlock& own, bool first);
+    void StartModelsEmpty();
+
     std::vector<Assembly> assemblies_;
     std::vector<AssemblyChainLabel> chainLabels_;
     std::string remark350_;  // a PDB text file's REMARK 350 lines while it is read
@@ -143,5 +187,7 @@ private:
     void AppendTexts(const PdbTextLines& texts);
     // Gives the gathered blocks' atoms their final serials and builds the atom slots and the
     // C-alpha and water lists from them; the blocks' atoms are given back on the way.
-    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads);
+    // With order, the slot of every atom in file order goes there.
+    bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads,
+                    std::vector<int32_t>* order = nullptr);
 };

@@ -133,6 +133,7 @@ void CMolecule::CenterAtoms() {
     for (AtomRecord& a : atoms) {
         a.position -= centre;
     }
+    centre_ += centre;
 }
 
 void CMolecule::FindBonds(const EngineSettings& settings) {

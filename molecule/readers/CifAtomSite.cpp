@@ -1,6 +1,7 @@
 // Row by row from _atom_site values to atom fields.
 #include "molecule/readers/CifAtomSite.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
@@ -170,27 +171,20 @@ std::string_view CCifAtomSite::Pick(Role preferred, Role fallback) const {
 
 void CCifAtomSite::EndRow() {
     const auto text = [this](Role r) -> const Text& { return text_[static_cast<size_t>(r)]; };
-    // Only the first model is read, as the PDB reader stops at its first ENDMDL.
+    // The first model met is the one a run starts on, as the PDB reader's first; the rows of
+    // every other model go to that model's own list, wherever in the table they stand.
     const std::string_view model = text(Role::kModel).View();
     if (!modelSeen_) {
         firstModel_ = model;
         modelSeen_ = true;
     } else if (model != firstModel_) {
+        AddLaterRow(model);
         return;
     }
     if (blocks_.empty() || blocks_.back().atoms.size() >= kAtomsPerBlock) {
         blocks_.emplace_back().atoms.reserve(kAtomsPerBlock);
     }
     PdbBlock& block = blocks_.back();
-    PdbAtomFields& a = block.atoms.emplace_back();
-    const std::string_view atomName = Pick(Role::kAuthAtom, Role::kLabelAtom);
-    KeepName(atomName, a.element, true);
-    KeepName(Pick(Role::kAuthComp, Role::kLabelComp), a.residueName, false);
-    const std::string_view chain = Pick(Role::kAuthAsym, Role::kLabelAsym);
-    a.chainId = chains_.CodeFor(chain);
-    const std::string_view seq = Pick(Role::kAuthSeq, Role::kLabelSeq);
-    a.residueNumber = Integer(seq);
-    a.position = {x_, y_, z_};
     const int64_t serial =
         ApplySerialRule(has_[static_cast<size_t>(Role::kId)] ? id_ : 0, highest_);
     if (serial > kMaxSerial) {
@@ -199,12 +193,51 @@ void CCifAtomSite::EndRow() {
                        "before takes the next), past " + std::to_string(kMaxSerial) +
                        ", the highest id an atom can have"};
     }
-    a.serial = static_cast<int32_t>(serial);
+    const PdbAtomFields& a = AddAtom(block, static_cast<int32_t>(serial));
     highest_ = a.serial;
+    const std::string_view chain = Pick(Role::kAuthAsym, Role::kLabelAsym);
     if (const Text& label = text(Role::kLabelAsym); label.present) {
         NoteLabel(label.View(), chain, a.serial);
     }
     ++atoms_;
+    const Text& alt = text(Role::kAltId);
+    keys_.push_back({CifAtomKeyHash(Pick(Role::kLabelAsym, Role::kAuthAsym),
+                                    Pick(Role::kAuthSeq, Role::kLabelSeq),
+                                    text(Role::kInsertion).View(),
+                                    Pick(Role::kLabelAtom, Role::kAuthAtom)),
+                     a.serial, alt.present && alt.n > 0 ? alt.c[0] : '\0'});
+}
+
+void CCifAtomSite::AddLaterRow(std::string_view model) {
+    if (lastLaterModel_ >= laterModels_.size() || laterModels_[lastLaterModel_].name != model) {
+        lastLaterModel_ = 0;
+        while (lastLaterModel_ < laterModels_.size() &&
+               laterModels_[lastLaterModel_].name != model) {
+            ++lastLaterModel_;
+        }
+        if (lastLaterModel_ == laterModels_.size()) {
+            laterModels_.push_back({std::string(model), {}, 0});
+        }
+    }
+    LaterModel& m = laterModels_[lastLaterModel_];
+    // A later model's ids follow the serial rule among its own rows; one past the highest id
+    // is refused when its atoms are placed.
+    const int64_t serial =
+        ApplySerialRule(has_[static_cast<size_t>(Role::kId)] ? id_ : 0, m.highest);
+    m.highest = static_cast<int32_t>(std::min<int64_t>(serial, kMaxSerial));
+    AddAtom(m.atoms, m.highest);
+}
+
+const PdbAtomFields& CCifAtomSite::AddAtom(PdbBlock& block, int32_t serial) {
+    const auto text = [this](Role r) -> const Text& { return text_[static_cast<size_t>(r)]; };
+    PdbAtomFields& a = block.atoms.emplace_back();
+    const std::string_view atomName = Pick(Role::kAuthAtom, Role::kLabelAtom);
+    KeepName(atomName, a.element, true);
+    KeepName(Pick(Role::kAuthComp, Role::kLabelComp), a.residueName, false);
+    a.chainId = chains_.CodeFor(Pick(Role::kAuthAsym, Role::kLabelAsym));
+    a.residueNumber = Integer(Pick(Role::kAuthSeq, Role::kLabelSeq));
+    a.position = {x_, y_, z_};
+    a.serial = serial;
     const bool het = has_[static_cast<size_t>(Role::kGroup)]
                          ? text(Role::kGroup).View() == "HETATM"
                          : !text(Role::kLabelSeq).present;  // no place in a polymer's sequence
@@ -219,9 +252,5 @@ void CCifAtomSite::EndRow() {
     } else if (IsWater(a.residueName)) {
         block.waters.push_back(place);
     }
-    const Text& alt = text(Role::kAltId);
-    keys_.push_back(
-        {CifAtomKeyHash(Pick(Role::kLabelAsym, Role::kAuthAsym), seq, text(Role::kInsertion).View(),
-                        Pick(Role::kLabelAtom, Role::kAuthAtom)),
-         a.serial, alt.present && alt.n > 0 ? alt.c[0] : '\0'});
+    return a;
 }

@@ -56,6 +56,15 @@ public:
     int32_t HighestSerial() const { return highest_; }
     size_t AtomCount() const { return atoms_; }
     bool HasColumns() const { return !roles_.empty(); }
+
+    // The rows of the models after the first, by model number in the order first met; their
+    // ids follow the serial rule within each model.
+    struct LaterModel {
+        std::string name;
+        PdbBlock atoms;
+        int32_t highest = 0;
+    };
+    std::vector<LaterModel>& LaterModels() { return laterModels_; }
     // The label_asym_id chains of the first model, in the order first met, with the chain
     // names the atoms keep and the serials they hold; empty without a label_asym_id column.
     std::vector<AssemblyChainLabel>& ChainLabels() { return labels_; }
@@ -91,6 +100,9 @@ private:
     };
 
     void EndRow();
+    void AddLaterRow(std::string_view model);
+    // The row's atom fields, C-alpha or water and HETATM count into block.
+    const PdbAtomFields& AddAtom(PdbBlock& block, int32_t serial);
     void NoteLabel(std::string_view label, std::string_view author, int32_t serial);
     std::string_view Pick(Role preferred, Role fallback) const;
 
@@ -104,6 +116,8 @@ private:
     std::string firstModel_;
     bool modelSeen_ = false;
     std::vector<PdbBlock> blocks_;
+    std::vector<LaterModel> laterModels_;
+    size_t lastLaterModel_ = 0;  // the last later row's model
     std::vector<CifAtomKey> keys_;
     int32_t highest_ = 0;
     size_t atoms_ = 0;

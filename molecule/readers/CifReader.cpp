@@ -208,6 +208,9 @@ bool CMolecule::ReadCif(CByteSource& text, std::vector<PdbBlock>& kept, size_t& 
     atomBlocks = {};
     blocks[0].SumUpSerials();
     GatherBlocks(blocks, kept);
+    for (CCifAtomSite::LaterModel& m : atomSite.LaterModels()) {
+        laterModels_.push_back(std::move(m.atoms));
+    }
     threads = std::min(UsableCores(), std::max<size_t>(1, kept.size()));
     return true;
 }

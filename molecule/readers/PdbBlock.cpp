@@ -19,6 +19,7 @@ void PdbBlock::Clear() {
     texts.Clear();
     hetAtoms = 0;
     ended = false;
+    marks.clear();
     serials = {};
 }
 
@@ -49,6 +50,7 @@ void PdbBlock::AssignCompact(PdbBlock& other) {
     texts = other.texts;
     hetAtoms = other.hetAtoms;
     ended = other.ended;
+    copy(marks, other.marks);
     serials = other.serials;
 }
 

@@ -65,6 +65,16 @@ struct PdbSerialRun {
     int64_t HighestAfter(int64_t m) const { return m <= keepLimit ? lastFromZero : m + count; }
 };
 
+// A MODEL or ENDMDL line, by how many atoms, C-alphas, waters and HETATM lines of the block
+// came before it: the models are told apart when the blocks are joined in file order.
+struct PdbModelMark {
+    uint32_t atoms = 0;
+    uint32_t cAlphas = 0;
+    uint32_t waters = 0;
+    int32_t hetAtoms = 0;
+    bool end = false;  // ENDMDL; MODEL otherwise
+};
+
 struct PdbBlock {
     std::vector<PdbAtomFields> atoms;
     std::vector<PdbCAlpha> cAlphas;
@@ -79,7 +89,10 @@ struct PdbBlock {
     std::string remark350;  // REMARK 350 lines, each ended by '\n'
     PdbTextLines texts;     // a PDB file's text lines, joined when the blocks are
     int32_t hetAtoms = 0;
-    bool ended = false;    // an ENDMDL line ended this block and the read
+    // An ENDMDL line came: only atom lines and model marks are taken after it (the other
+    // records belong to the first model's read).
+    bool ended = false;
+    std::vector<PdbModelMark> marks;
     PdbSerialRun serials;  // set by SumUpSerials
 
     // An atom list taken over whole may have one unused place for this many atoms.

@@ -86,8 +86,8 @@ bool CPdbBlockFile::ReadLines(size_t begin, size_t end, std::vector<char>& buffe
             }
         }
         parser.ParseLine(line, block);
-        if (block.ended || e >= got) {
-            break;  // ENDMDL, or a line that goes on past what was read and past the stretch
+        if (e >= got) {
+            break;  // a line that goes on past what was read and past the stretch
         }
         p = e + 1;
         if (b[e] == '\r' && p < got && b[p] == '\n') {

@@ -21,7 +21,8 @@ enum class Record {
     kHelix,
     kTurn,
     kRemark,
-    kEnd
+    kEnd,
+    kModel
 };
 
 // The first record name found inside the word decides, in this order.
@@ -29,7 +30,7 @@ constexpr std::pair<std::string_view, Record> kRecordNames[] = {
     {"COMPND", Record::kCompound}, {"AUTHOR", Record::kAuthor}, {"TITLE", Record::kTitle},
     {"ATOM", Record::kAtom},       {"HETATM", Record::kAtom},   {"CONECT", Record::kConect},
     {"SHEET", Record::kSheet},     {"HELIX", Record::kHelix},   {"TURN", Record::kTurn},
-    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark},
+    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark},   {"MODEL", Record::kModel},
 };
 
 Record RecordKind(std::string_view word) {
@@ -130,7 +131,22 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
     if (word.empty()) {
         return;  // a blank line has no record kind
     }
-    switch (RecordKind(word)) {
+    const Record kind = RecordKind(word);
+    const auto mark = [&block](bool end) {
+        block.marks.push_back({static_cast<uint32_t>(block.atoms.size()),
+                               static_cast<uint32_t>(block.cAlphas.size()),
+                               static_cast<uint32_t>(block.waters.size()), block.hetAtoms, end});
+    };
+    if (block.ended) {
+        // After the first ENDMDL only the later models' atoms are read.
+        if (kind == Record::kAtom) {
+            ParseAtomLine(line, word, block);
+        } else if (kind == Record::kEnd || (kind == Record::kModel && word == "MODEL")) {
+            mark(kind == Record::kEnd);
+        }
+        return;
+    }
+    switch (kind) {
         case Record::kCompound:
             block.texts.Add(PdbText::kCompound, line);
             break;
@@ -175,7 +191,13 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
             }
             break;
         case Record::kEnd:
-            block.ended = true;  // only the first model is read
+            mark(true);
+            block.ended = true;
+            break;
+        case Record::kModel:
+            if (word == "MODEL") {
+                mark(false);
+            }
             break;
         case Record::kNone:
             if (word == "HEADER") {

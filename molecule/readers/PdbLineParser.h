@@ -18,8 +18,8 @@ public:
 
     explicit CPdbLineParser(const CAminoAcidTable& residues) : residues_(residues) {}
 
-    // Adds what line holds to block. After an ENDMDL line block.ended is set and further lines
-    // must not be given.
+    // Adds what line holds to block. MODEL and ENDMDL lines become marks; after an ENDMDL line
+    // block.ended is set and only atom lines and further marks are taken.
     void ParseLine(std::string_view line, PdbBlock& block);
 
 private:

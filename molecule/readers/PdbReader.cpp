@@ -65,7 +65,11 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         // goes into the molecule's texts, counts and lists as soon as its turn comes.
         std::vector<PdbBlock> kept;
         size_t threads = 1;
-        if (!ReadText(path, options, kept, threads, lastError) || !PlaceAtoms(kept, threads)) {
+        bool read = ReadText(path, options, kept, threads, lastError);
+        if (read) {
+            KeepModels(kept);
+        }
+        if (!read || !PlaceAtoms(kept, threads, models_.empty() ? nullptr : &modelSlots_)) {
             atoms = {};
             ClearReadLists();
             assemblies_ = {};
@@ -84,6 +88,12 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         turns = std::move(turnList);
         cAlphas = std::move(cAlphaList);
         waters = std::move(waterList);
+        if (models_.size() > 1 && std::any_of(models_.begin(), models_.end(),
+                                               [](const Model& m) { return m.own != nullptr; })) {
+            readSheets_ = sheets;
+            readHelices_ = helices;
+            readConects_ = conectList;
+        }
         ApplyConectRecords();
         ClearReadLists();
         return true;
@@ -164,13 +174,9 @@ bool CMolecule::ReadBlocks(const CRegularFile& regularFile, const PdbReadOptions
         const size_t pieces = std::min(window, count - start);
         blocks.clear();
         blocks.resize(pieces);
-        // Stretches after the first ENDMDL are not needed; those not yet begun are skipped.
-        std::atomic<size_t> lastNeeded{pieces - 1};
+        // Every stretch is read: the models after the first keep their coordinates.
         std::atomic<size_t> failedAt{pieces};
         const bool ok = ParallelFor(threads, pieces, [&](size_t piece, size_t worker) {
-            if (piece > lastNeeded) {
-                return true;
-            }
             Reader& r = readers[worker];
             r.scratch.Clear();
             r.scratch.atoms.reserve(r.expectedAtoms);
@@ -190,13 +196,6 @@ bool CMolecule::ReadBlocks(const CRegularFile& regularFile, const PdbReadOptions
             r.expectedAtoms = atomsRead + atomsRead / (2 * PdbBlock::kAtomsPerSparePlace);
             blocks[piece].AssignCompact(r.scratch);
             blocks[piece].SumUpSerials();
-            if (r.scratch.ended) {
-                for (size_t seen = lastNeeded; piece < seen;) {
-                    if (lastNeeded.compare_exchange_weak(seen, piece)) {
-                        break;
-                    }
-                }
-            }
             return true;
         });
         if (!ok) {
@@ -210,9 +209,7 @@ bool CMolecule::ReadBlocks(const CRegularFile& regularFile, const PdbReadOptions
             GatherBlocks(blocks, kept);
             return false;
         }
-        if (GatherBlocks(blocks, kept)) {
-            break;  // ENDMDL
-        }
+        GatherBlocks(blocks, kept);
     }
     return true;
 }
@@ -225,7 +222,7 @@ bool CMolecule::ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSiz
     std::vector<PdbBlock> blocks(1);
     PdbBlock& block = blocks[0];
     std::string_view line;
-    while (!block.ended && stream.Next(line)) {
+    while (stream.Next(line)) {
         parser.ParseLine(line, block);
     }
     block.SumUpSerials();
@@ -239,8 +236,22 @@ bool CMolecule::ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSiz
 
 bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock>& kept) {
     // Only the blocks' summaries are chained here; each block numbers its own atoms when they
-    // are placed. Nothing after the first ENDMDL is read.
+    // are placed. Of what follows the first ENDMDL only the later models' atoms are taken.
     for (PdbBlock& b : blocks) {
+        const bool recordsTaken = !endmdlSeen_;
+        SplitModels(b);
+        endmdlSeen_ = endmdlSeen_ || b.ended;
+        if (!recordsTaken) {
+            b.sheets.clear();
+            b.helices.clear();
+            b.turns.clear();
+            b.conects.clear();
+            b.title.clear();
+            b.compound.clear();
+            b.author.clear();
+            b.remark350.clear();
+            b.texts.Clear();
+        }
         title += b.title;
         compound += b.compound;
         author += b.author;
@@ -277,11 +288,8 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
             k.cAlphaBase = b.cAlphaBase;
             k.waterBase = b.waterBase;
         }
-        if (b.ended) {
-            return true;
-        }
     }
-    return false;
+    return endmdlSeen_;
 }
 
 void CMolecule::AppendTexts(const PdbTextLines& texts) {
@@ -296,7 +304,8 @@ void CMolecule::AppendTexts(const PdbTextLines& texts) {
     }
 }
 
-bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
+bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads,
+                           std::vector<int32_t>* order) {
     slotCount += 1;
     const size_t slots = static_cast<size_t>(slotCount);
     atoms.reserve(slots);
@@ -336,6 +345,15 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
     }
     cAlphaList.resize(static_cast<size_t>(cAlphaCount));
     waterList.resize(static_cast<size_t>(waterCount));
+    std::vector<size_t> orderBase(blocks.size(), 0);
+    if (order != nullptr) {
+        size_t total = 0;
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            orderBase[k] = total;
+            total += blocks[k].atoms.size();
+        }
+        order->assign(total, 0);
+    }
     std::vector<CElementCache> caches(std::max<size_t>(1, threads), CElementCache(atomTable));
     return ParallelFor(threads, blocks.size(), [&](size_t reversed, size_t worker) {
         // Last block first: the rule below alone decides which of two atoms with one serial
@@ -376,6 +394,11 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
         }
         for (size_t j = 0; j < block.waters.size(); ++j) {
             waterList[block.waterBase + j] = list[block.waters[j]].serial;
+        }
+        if (order != nullptr) {
+            for (size_t i = 0; i < list.size(); ++i) {
+                (*order)[orderBase[piece] + i] = list[i].serial;
+            }
         }
         block.atoms = {};  // done with: given back while the other blocks are placed
         return true;
