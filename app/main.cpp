@@ -24,6 +24,7 @@
 #include "app/view/MessageEcho.h"
 #include "platform/qt/RasterThreads.h"
 #include "platform/qt/SurfacelessGl.h"
+#include "world/RunParameters.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         std::cerr << UsageText();
         return kExitUsage;
     }
+    StartModel = command.model;
     // An entry code is left as it is, to be fetched (or taken from the cache) by what opens it.
     if (!command.file.empty() && !NamesEntry(command.file)) {
         command.file = Absolute(command.file);

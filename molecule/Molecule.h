@@ -11,8 +11,8 @@
 
 #include "config/AminoAcidTable.h"
 #include "config/AtomTable.h"
-#include "molecule/Assembly.h"
 #include "geometry/Vec3.h"
+#include "molecule/Assembly.h"
 #include "molecule/MoleculeRecords.h"
 
 class CByteSource;

@@ -8,6 +8,7 @@
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
+#include "world/RunParameters.h"
 
 namespace {
 
@@ -30,15 +31,25 @@ std::unique_ptr<CMolecule> TakeSeed(const std::string& name) {
     return std::move(Seed);
 }
 
+// The run's model in place, after a load that centred and bonded the first: every model then
+// stands where stepping to it would put it. A model the file lacks leaves the first.
+std::unique_ptr<CMolecule> StartOnModel(std::unique_ptr<CMolecule> molecule) {
+    if (StartModel > 1 && static_cast<size_t>(StartModel) <= molecule->ModelCount() &&
+        !molecule->ShowModel(static_cast<size_t>(StartModel - 1)))
+        return nullptr;
+    return molecule;
+}
+
 std::unique_ptr<CMolecule> LoadMolecule(const std::string& name) {
     try {
         // Read for this run already: only the rest of the load is left to do.
         if (std::unique_ptr<CMolecule> read = TakeSeed(name))
-            return read->CompleteLoad(*theSettings, theRenderDevice) ? std::move(read) : nullptr;
+            return read->CompleteLoad(*theSettings, theRenderDevice) ? StartOnModel(std::move(read))
+                                                                     : nullptr;
         auto molecule = std::make_unique<CMolecule>();
         if (!molecule->Load(name, *theSettings, theRenderDevice))
             return nullptr;
-        return molecule;
+        return StartOnModel(std::move(molecule));
     } catch (const std::bad_alloc&) {
         // The molecule's tables or its water texture: a file too large for the memory at hand
         // is as unusable as an unreadable one (the read and the load themselves say so by their

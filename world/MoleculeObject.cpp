@@ -24,6 +24,8 @@ namespace {
 constexpr float kScaleStep = 0.5f;
 // Below this length keypad - gives up and puts the scale back to (1, 1, 1).
 constexpr float kSmallestScaleLength = 1.0f;
+// Ticks between two models while they play: 10 models a second at 50 ticks a second.
+constexpr int kTicksPerPlayedModel = 5;
 // Radians per tick while a turn key is held; right Alt turns the other way.
 constexpr float kTurnPerTick = 0.01f;
 
@@ -87,7 +89,41 @@ void CMoleculeObject::UpdateWorld() {
     world = Mat4Multiply(Mat4Multiply(t, s), r);
 }
 
+void CMoleculeObject::StepModels() {
+    if (!molecule || molecule->ModelCount() < 2)
+        return;
+    const size_t count = molecule->ModelCount();
+    size_t next = molecule->ShownModel();
+    if (input::KeyPressed(DIK_M)) {
+        playingModels_ = !playingModels_;
+        ticksToNextModel_ = kTicksPerPlayedModel;
+    }
+    if (input::KeyPressed(DIK_PERIOD))
+        next = (next + 1) % count;
+    if (input::KeyPressed(DIK_COMMA))
+        next = (next + count - 1) % count;
+    if (playingModels_ && --ticksToNextModel_ <= 0) {
+        ticksToNextModel_ = kTicksPerPlayedModel;
+        next = (next + 1) % count;
+    }
+    if (next != molecule->ShownModel())
+        ChangeModel(next);
+}
+
+void CMoleculeObject::ChangeModel(size_t index) {
+    // A model whose atoms cannot be placed for want of memory leaves the molecule without
+    // atoms: it then draws nothing until another model is put in place.
+    molecule->ShowModel(index);
+    layers_.reset();
+    try {
+        probeAtoms_.Gather(*molecule);
+    } catch (const std::bad_alloc&) {
+        probeAtoms_ = CProbeAtoms();
+    }
+}
+
 bool CMoleculeObject::Update() {
+    StepModels();
     const bool rightAlt = input::KeyDown(DIK_RMENU);
     if (!rightAlt) {
         if (input::KeyDown(DIK_ADD)) {
@@ -211,6 +247,12 @@ void CMoleculeObject::AddInformationTexts() const {
         if (!layer.shown)
             continue;
         AddHudText(layer.on ? layer.onText : layer.offText, list.x, y);
+        y += kHudLineHeight;
+    }
+    if (molecule->ModelCount() > 1) {
+        std::snprintf(line, sizeof line, "MODEL %zu / %zu", molecule->ShownModel() + 1,
+                      molecule->ModelCount());
+        AddHudText(line, list.x, y);
         y += kHudLineHeight;
     }
     y += kHudLineHeight;  // an empty line between the molecule layers and the probes

@@ -29,7 +29,8 @@ public:
     bool Draw() override;
     // The water squares. Always true.
     bool DrawBlended() override;
-    // The turn and scale keys while held, then the world transform. Always true.
+    // The model keys (. next, , previous, M plays and stops), the turn and scale keys while
+    // held, then the world transform. Always true.
     bool Update() override;
 
     // Tubes from every charged atom within MOLECULE_MAX_COULOMBDISTANCE (molecule units) to
@@ -54,8 +55,16 @@ private:
     // head-up list is already full; false once it is.
     bool AddLabel(int32_t slot, const Vec3& atomInWorld);
 
-    // The atoms the probes visit, gathered once: the molecule does not change while it is
-    // shown.
+    // Steps, or plays, the molecule's models as the model keys ask.
+    void StepModels();
+    // Puts model index (from 0) in place: the layers are built again from its atoms on the
+    // next draw and the probes visit them from now on.
+    void ChangeModel(size_t index);
+
+    bool playingModels_ = false;
+    int ticksToNextModel_ = 0;  // while playing
+
+    // The atoms the probes visit, gathered again only when another model is put in place.
     CProbeAtoms probeAtoms_;
     // The atoms within reach of one probe in this frame; kept so that its room is reused.
     std::vector<ProbeHit> hits_;

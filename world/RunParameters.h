@@ -9,3 +9,4 @@ extern int ScreenHeight;    // back-buffer pixels
 extern int ScreenBitDepth;  // bits per pixel: 16 or 32
 extern bool Windowed;       // true for a window, false for full screen
 extern std::string PdbFileName;
+extern int StartModel;  // the model of the file a run starts on, from 1 (--model)

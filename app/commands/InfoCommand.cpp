@@ -9,6 +9,7 @@
 #include "app/setup/RunPreparation.h"
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
+#include "world/RunParameters.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ std::vector<InfoRow> InfoRows(const CMolecule& m) {
         {"C-alpha Atoms", std::to_string(m.cAlphaCount)},
         {"Water Molecules", std::to_string(m.waterCount)},
     };
+    // Before the assemblies: the models are the file's own, the assemblies built from it.
+    if (m.ModelCount() > 1) {
+        rows.emplace_back("Models", std::to_string(m.ModelCount()));
+    }
     if (!m.Assemblies().empty()) {
         rows.emplace_back("Assemblies", AssembliesSummary(m.Assemblies()));
     }
@@ -106,7 +111,8 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
             case Problem::kCannotRead:
                 err << "tessaline: cannot read " << file << ": " << read.readerError << '\n';
                 return kExitFailed;
-            case Problem::kNoAtoms: {
+            case Problem::kNoAtoms:
+            case Problem::kNoSuchModel: {
                 // Refused as Info and Start refuse it, in the form of the other lines here.
                 std::string text = MoleculeFileMessage(file, read);
                 const size_t reason = text.find('\n');
@@ -119,6 +125,10 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
         }
         CMolecule& molecule = *read.molecule;
         if (load && !molecule.CompleteLoad(*settings, nullptr)) {
+            return noMemory();
+        }
+        // Counted as a run shows it: put in place after the load, which bonds the first.
+        if (!molecule.ShowModel(static_cast<size_t>(StartModel - 1))) {
             return noMemory();
         }
         PrintInfoRows(molecule, out);

@@ -32,13 +32,35 @@ CommandLine Usage(std::string error) {
     return c;
 }
 
+// The largest model number asked for: far beyond any file's models, which the read then says.
+constexpr int kMaxModel = 100000000;
+
+// "--model N" at args[i]: true when it is there, with i moved past it; error says why N is
+// not a model number.
+bool TakeModel(const std::vector<std::string>& args, size_t& i, CommandLine& c,
+               std::string& error) {
+    if (args[i] != "--model")
+        return false;
+    if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, kMaxModel, &c.model))
+        error = "--model takes a model number from 1";
+    i += 2;
+    return true;
+}
+
 CommandLine ParseInfo(const std::vector<std::string>& args) {
     CommandLine c;
     c.action = CommandLine::Action::kInfo;
     size_t i = 1;
-    if (i < args.size() && args[i] == "--load") {
-        c.load = true;
-        ++i;
+    std::string error;
+    for (bool more = true; more && i < args.size();) {
+        if (args[i] == "--load") {
+            c.load = true;
+            ++i;
+        } else if (!TakeModel(args, i, c, error)) {
+            more = false;
+        }
+        if (!error.empty())
+            return Usage(error);
     }
     // Exactly one file, named whatever it is named: an empty or odd name is a file that
     // cannot be read, reported as such.
@@ -103,6 +125,9 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
             if (!hasValue || args[i + 1].empty())
                 return Usage("--record takes the flight file to write");
             c.record = args[++i];
+        } else if (option("--model", true)) {
+            if (!hasValue || !ParseNumber(args[++i], 1, kMaxModel, &c.model))
+                return Usage("--model takes a model number from 1");
         } else if (option("--every", snapshot)) {
             if (!hasValue || !ParseNumber(args[++i], 1, 1000000, &c.every))
                 return Usage("--every takes a number of ticks from 1");
@@ -139,20 +164,33 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
         return ParseRun(args);
     if (args[0].empty())
         return Usage("the file name is empty");
-    if (args[0][0] == '-')
-        return Usage("unknown option '" + args[0] + "'");
-    if (args.size() > 1)
-        return Usage("one file only");
+    // The launcher: "--model N FILE" or FILE alone.
     CommandLine c;
-    c.file = args[0];
+    size_t i = 0;
+    std::string error;
+    if (TakeModel(args, i, c, error)) {
+        if (!error.empty())
+            return Usage(error);
+        if (i >= args.size())
+            return Usage("--model needs a molecule file or an entry code");
+        if (args[i].empty())
+            return Usage("the file name is empty");
+    }
+    if (args[i][0] == '-')
+        return Usage("unknown option '" + args[i] + "'");
+    if (args.size() > i + 1)
+        return Usage("one file only");
+    c.file = args[i];
     return c;
 }
 
 const char* UsageText() {
-    return "usage: tessaline [FILE]\n"
+    return "usage: tessaline [--model N] [FILE]\n"
            "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
+           "--model N (before FILE, with every command): start on model N of the file, and\n"
+           "count that model with --info; in the view . and , step the models, M plays them.\n"
            "       tessaline --view [--size WxH] [--depth 16|32] [--fullscreen]\n"
            "                 [--record FLIGHT] FILE\n"
            "                                      open the view on FILE (800x600x32 window);\n"

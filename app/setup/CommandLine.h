@@ -17,6 +17,7 @@ struct CommandLine {
     Action action = Action::kLauncher;
     bool load = false;  // "--info --load": the full load as a run does it
     std::string file;   // as given; empty when none
+    int model = 1;      // --model N: the model of the file a run starts on (and --info counts)
 
     // --view, --snapshot, --benchmark
     int width = kDefaultWidth;

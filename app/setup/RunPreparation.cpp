@@ -70,6 +70,11 @@ MoleculeFileRead ReadMoleculeFile(const std::string& file) {
             read.problem = Problem::kNoAtoms;
             return read;
         }
+        if (StartModel < 1 || static_cast<size_t>(StartModel) > molecule->ModelCount()) {
+            read.problem = Problem::kNoSuchModel;
+            read.modelCount = molecule->ModelCount();
+            return read;
+        }
         read.molecule = std::move(molecule);
         return read;
     } catch (const std::bad_alloc&) {
@@ -95,6 +100,12 @@ std::string MoleculeFileMessage(const std::string& file, const MoleculeFileRead&
             return "Not enough memory to read " + file;
         case MoleculeFileRead::Problem::kNoAtoms:
             return file + " holds no atoms\nNo ATOM or HETATM record was found in it.";
+        case MoleculeFileRead::Problem::kNoSuchModel:
+            return file + " has no model " + std::to_string(StartModel) + "\n" +
+                   (read.modelCount == 1 ? std::string("It holds one model only: model 1.")
+                                         : "It holds " + std::to_string(read.modelCount) +
+                                               " models: choose one from 1 to " +
+                                               std::to_string(read.modelCount) + ".");
     }
     return {};
 }

@@ -35,7 +35,7 @@ class CMolecule;
 
 // A molecule file read as a run reads it (ReadPdb), or what stood in the way.
 struct MoleculeFileRead {
-    enum class Problem { kNone, kCannotOpen, kCannotRead, kOutOfMemory, kNoAtoms };
+    enum class Problem { kNone, kCannotOpen, kCannotRead, kOutOfMemory, kNoAtoms, kNoSuchModel };
     Problem problem = Problem::kNone;
     // The molecule with its atoms; null whenever there is a problem.
     std::unique_ptr<CMolecule> molecule;
@@ -43,6 +43,8 @@ struct MoleculeFileRead {
     // be opened the system's bare reason as MoleculeFileProblem gives it.
     std::string readerError;
     std::string openReason;
+    // With kNoSuchModel: how many models the file has (StartModel names none of them).
+    size_t modelCount = 0;
 
     MoleculeFileRead();
     MoleculeFileRead(MoleculeFileRead&&) noexcept;
@@ -51,9 +53,9 @@ struct MoleculeFileRead {
 };
 
 // Reads file once, the one read every user of a molecule file goes through (a run, the Info
-// dialog, the command line's summary). Never throws: running out of memory anywhere on the way,
-// the molecule's tables included, is the kOutOfMemory problem. The working directory is the run
-// directory (the reader's tables).
+// dialog, the command line's summary); a file without the model StartModel names is refused. Never
+// throws: running out of memory anywhere on the way, the molecule's tables included, is the
+// kOutOfMemory problem. The working directory is the run directory (the reader's tables).
 MoleculeFileRead ReadMoleculeFile(const std::string& file);
 
 // What to say when the read of file did not give a molecule, the reason on a second line

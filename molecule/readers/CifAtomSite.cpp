@@ -201,11 +201,11 @@ void CCifAtomSite::EndRow() {
     }
     ++atoms_;
     const Text& alt = text(Role::kAltId);
-    keys_.push_back({CifAtomKeyHash(Pick(Role::kLabelAsym, Role::kAuthAsym),
-                                    Pick(Role::kAuthSeq, Role::kLabelSeq),
-                                    text(Role::kInsertion).View(),
-                                    Pick(Role::kLabelAtom, Role::kAuthAtom)),
-                     a.serial, alt.present && alt.n > 0 ? alt.c[0] : '\0'});
+    keys_.push_back(
+        {CifAtomKeyHash(Pick(Role::kLabelAsym, Role::kAuthAsym),
+                        Pick(Role::kAuthSeq, Role::kLabelSeq), text(Role::kInsertion).View(),
+                        Pick(Role::kLabelAtom, Role::kAuthAtom)),
+         a.serial, alt.present && alt.n > 0 ? alt.c[0] : '\0'});
 }
 
 void CCifAtomSite::AddLaterRow(std::string_view model) {

@@ -30,7 +30,7 @@ constexpr std::pair<std::string_view, Record> kRecordNames[] = {
     {"COMPND", Record::kCompound}, {"AUTHOR", Record::kAuthor}, {"TITLE", Record::kTitle},
     {"ATOM", Record::kAtom},       {"HETATM", Record::kAtom},   {"CONECT", Record::kConect},
     {"SHEET", Record::kSheet},     {"HELIX", Record::kHelix},   {"TURN", Record::kTurn},
-    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark},   {"MODEL", Record::kModel},
+    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark}, {"MODEL", Record::kModel},
 };
 
 Record RecordKind(std::string_view word) {

@@ -89,7 +89,7 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         cAlphas = std::move(cAlphaList);
         waters = std::move(waterList);
         if (models_.size() > 1 && std::any_of(models_.begin(), models_.end(),
-                                               [](const Model& m) { return m.own != nullptr; })) {
+                                              [](const Model& m) { return m.own != nullptr; })) {
             readSheets_ = sheets;
             readHelices_ = helices;
             readConects_ = conectList;

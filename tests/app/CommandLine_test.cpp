@@ -178,3 +178,53 @@ TEST(CommandLine, FlightsAndPictureSequences) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CommandLine, ModelIsTakenByEveryCommand) {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+        int model;
+        bool load;
+    } cases[] = {
+        {{"--info", "--model", "3", "a.pdb"}, Action::kInfo, 3, false},
+        {{"--info", "--model", "2", "--load", "a.pdb"}, Action::kInfo, 2, true},
+        {{"--info", "--load", "--model", "2", "a.pdb"}, Action::kInfo, 2, true},
+        {{"--view", "--model", "4", "a.pdb"}, Action::kView, 4, false},
+        {{"--snapshot", "o.png", "a.pdb", "--model", "20"}, Action::kSnapshot, 20, false},
+        {{"--benchmark", "--model", "1", "a.pdb"}, Action::kBenchmark, 1, false},
+        {{"--model", "5", "a.pdb"}, Action::kLauncher, 5, false},
+        {{"a.pdb"}, Action::kLauncher, 1, false},
+        {{"--view", "a.pdb"}, Action::kView, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandLine parsed = CommandLine::Parse(c.args);
+        ASSERT_EQ(parsed.action, c.action) << parsed.error;
+        EXPECT_EQ(parsed.model, c.model);
+        EXPECT_EQ(parsed.load, c.load);
+        EXPECT_EQ(parsed.file, "a.pdb");
+    }
+}
+
+TEST(CommandLine, AModelNumberIsAWholeNumberFromOne) {
+    const std::vector<std::string> refused[] = {
+        {"--info", "--model", "0", "a.pdb"},
+        {"--info", "--model", "a.pdb"},
+        {"--view", "--model", "-2", "a.pdb"},
+        {"--snapshot", "o.png", "a.pdb", "--model"},
+        {"--model", "x", "a.pdb"},
+        {"--benchmark", "--model", "2.5", "a.pdb"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const CommandLine parsed = CommandLine::Parse(args);
+        EXPECT_EQ(parsed.action, Action::kUsage);
+        EXPECT_EQ(parsed.error, "--model takes a model number from 1");
+    }
+    EXPECT_EQ(CommandLine::Parse({"--model", "2"}).error,
+              "--model needs a molecule file or an entry code");
+}
+
+}  // namespace

@@ -33,25 +33,36 @@ struct ModelCase {
 std::vector<ModelCase> Cases() {
     return {
         {"one model, no MODEL lines", Residue(0.0f) + "END\n", 1, {3}, {0.0f}},
-        {"one model within MODEL and ENDMDL", "MODEL        1\n" + Residue(5.0f) + "ENDMDL\nEND\n",
-         1, {3}, {5.0f}},
+        {"one model within MODEL and ENDMDL",
+         "MODEL        1\n" + Residue(5.0f) + "ENDMDL\nEND\n",
+         1,
+         {3},
+         {5.0f}},
         {"three models of the same atoms",
          "MODEL        1\n" + Residue(0.0f) + "ENDMDL\nMODEL        2\n" + Residue(10.0f) +
              "ENDMDL\nMODEL        3\n" + Residue(20.0f) + "ENDMDL\nCONECT    1    2\nEND\n",
-         3, {3, 3, 3}, {0.0f, 10.0f, 20.0f}},
+         3,
+         {3, 3, 3},
+         {0.0f, 10.0f, 20.0f}},
         {"MODEL lines without ENDMDL",
-         "MODEL        1\n" + Residue(0.0f) + "MODEL        2\n" + Residue(7.0f) + "END\n", 2,
-         {3, 3}, {0.0f, 7.0f}},
+         "MODEL        1\n" + Residue(0.0f) + "MODEL        2\n" + Residue(7.0f) + "END\n",
+         2,
+         {3, 3},
+         {0.0f, 7.0f}},
         {"models of different sizes",
          "MODEL        1\n" + Residue(0.0f) + "ENDMDL\nMODEL        2\n" + Residue(3.0f) +
              AtomLine({.serial = 4, .name = "O", .x = 9.0f}) + "ENDMDL\nMODEL        3\n" +
              AtomLine({.serial = 1, .name = "N", .x = 6.0f}) + "ENDMDL\n",
-         3, {3, 4, 1}, {0.0f, 3.0f, 6.0f}},
+         3,
+         {3, 4, 1},
+         {0.0f, 3.0f, 6.0f}},
         {"atoms between ENDMDL and the next MODEL belong to no model",
          "MODEL        1\n" + Residue(0.0f) + "ENDMDL\n" +
-             AtomLine({.serial = 9, .name = "O", .x = 50.0f}) + "MODEL        2\n" +
-             Residue(1.0f) + "ENDMDL\n",
-         2, {3, 3}, {0.0f, 1.0f}},
+             AtomLine({.serial = 9, .name = "O", .x = 50.0f}) + "MODEL        2\n" + Residue(1.0f) +
+             "ENDMDL\n",
+         2,
+         {3, 3},
+         {0.0f, 1.0f}},
     };
 }
 
@@ -165,8 +176,8 @@ const char* const kCifHead =
     "_atom_site.Cartn_y\n_atom_site.Cartn_z\n_atom_site.pdbx_PDB_model_num\n";
 
 std::string CifRow(int id, const char* name, float x, int model) {
-    return "ATOM " + std::to_string(id) + " " + name + " ALA A 1 " + std::to_string(x) +
-           " 0 0 " + std::to_string(model) + "\n";
+    return "ATOM " + std::to_string(id) + " " + name + " ALA A 1 " + std::to_string(x) + " 0 0 " +
+           std::to_string(model) + "\n";
 }
 
 TEST(Models, MmcifModelsComeInTheOrderTheirNumbersAreFirstMet) {
