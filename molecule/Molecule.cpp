@@ -73,4 +73,5 @@ void CMolecule::ClearReadLists() {
     cAlphaList = {};
     waterList = {};
     conectList = {};
+    headerIdCode.clear();
 }

@@ -14,17 +14,19 @@
 #include "molecule/MoleculeRecords.h"
 
 class CByteSource;
+class CRegularFile;
 class EngineSettings;
 class CTextureSource;
 struct TextureEntry;
 struct PdbBlock;
+struct PdbTextLines;
 
 // How ReadPdb goes about a file; the results are the same whatever is chosen.
 struct PdbReadOptions {
     size_t threads = 0;       // 0: every core the process may use
     size_t blockBytes = 0;    // stretch of the file one thread reads at a time; 0: chosen by size
     bool lineByLine = false;  // one thread, one line after the other, as for a packed file
-    size_t unpackLimit = 0;   // most bytes a packed file may unpack to; 0: by its packed size
+    size_t unpackLimit = 0;   // most bytes a packed file may unpack to; 0: by its packed bytes
 };
 
 class CMolecule {
@@ -75,6 +77,9 @@ public:
     std::vector<CAlphaRecord> cAlphaList;
     std::vector<int32_t> waterList;
     std::vector<ConectRecord> conectList;
+    // The id code of a PDB file's HEADER line, which tells an old file's line marks in the
+    // columns 73-80 of its TITLE, COMPND and AUTHOR lines from text.
+    std::string headerIdCode;
 
     int32_t slotCount = 0;  // highest serial + 1
     int32_t hetAtomCount = 0;
@@ -113,7 +118,7 @@ private:
                  std::string& error);
     // Reads the file's stretches and gathers them in file order; false with error when it cannot
     // be read. What was read before a failure is gathered.
-    bool ReadBlocks(const std::string& path, const PdbReadOptions& options,
+    bool ReadBlocks(const CRegularFile& file, const PdbReadOptions& options,
                     std::vector<PdbBlock>& kept, size_t& threads, std::string& error);
     bool ReadLineByLine(std::unique_ptr<CByteSource> text, size_t fileSize,
                         std::vector<PdbBlock>& kept, std::string& error);
@@ -121,6 +126,8 @@ private:
     // that ended the read (true then); tells every block the highest serial before it. The
     // blocks with atoms go on to kept, with what placing their atoms needs.
     bool GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock>& kept);
+    // Joins a block's TITLE, COMPND and AUTHOR lines to the texts read before them.
+    void AppendTexts(const PdbTextLines& texts);
     // Gives the gathered blocks' atoms their final serials and builds the atom slots and the
     // C-alpha and water lists from them; the blocks' atoms are given back on the way.
     bool PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <utility>
 
+#include "molecule/CAlphaName.h"
 #include "molecule/readers/PdbNumbers.h"
 
 namespace {
@@ -192,7 +193,7 @@ void CCifAtomSite::EndRow() {
     block.hetAtoms += het ? 1 : 0;
 
     const uint32_t place = static_cast<uint32_t>(block.atoms.size() - 1);
-    if (std::strcmp(a.element, "CA") == 0) {
+    if (IsCAlphaName(atomName)) {
         const ResidueValues& residue = residues_.Get(a.residueName);
         const Text& insertion = text(Role::kInsertion);
         block.cAlphas.push_back({place, a.residueNumber, residue.color, residue.property, a.chainId,

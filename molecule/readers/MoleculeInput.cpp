@@ -9,7 +9,6 @@
 #include "molecule/unpacking/Bzip2Source.h"
 #include "molecule/unpacking/GzipSource.h"
 #include "molecule/unpacking/ReadAheadSource.h"
-#include "molecule/unpacking/UnpackLimit.h"
 #include "molecule/unpacking/XzSource.h"
 
 namespace {
@@ -97,13 +96,13 @@ bool MoleculeInput::Open(const std::string& path, std::string& error, size_t unp
     const bool bzip2 = CBzip2Source::IsBzip2(head.data(), head.size());
     packed = gzip || xz || bzip2;
     source = std::make_unique<CReplaySource>(std::move(head), std::move(source));
-    const size_t limit = unpackLimit != 0 ? unpackLimit : UnpackLimitFor(file.Size());
+    // The file's size says nothing of what it may unpack to: padding can make it any size.
     if (gzip) {
-        source = std::make_unique<CGzipSource>(std::move(source), limit);
+        source = std::make_unique<CGzipSource>(std::move(source), unpackLimit);
     } else if (xz) {
-        source = std::make_unique<CXzSource>(std::move(source), limit);
+        source = std::make_unique<CXzSource>(std::move(source), unpackLimit);
     } else if (bzip2) {
-        source = std::make_unique<CBzip2Source>(std::move(source), limit);
+        source = std::make_unique<CBzip2Source>(std::move(source), unpackLimit);
     }
     if (packed) {
         // Unpacking takes about as long as parsing: the two run side by side.

@@ -32,6 +32,6 @@ struct MoleculeInput {
 
     // False with error when the file cannot be opened, is not a regular file, or its first bytes
     // cannot be read or unpacked. unpackLimit bounds the unpacked size; 0 takes
-    // UnpackLimitFor the file's size.
+    // UnpackLimitFor the packed bytes unpacked so far.
     bool Open(const std::string& path, std::string& error, size_t unpackLimit = 0);
 };

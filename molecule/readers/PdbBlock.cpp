@@ -15,6 +15,7 @@ void PdbBlock::Clear() {
     title.clear();
     compound.clear();
     author.clear();
+    texts.Clear();
     hetAtoms = 0;
     ended = false;
     serials = {};
@@ -43,6 +44,7 @@ void PdbBlock::AssignCompact(PdbBlock& other) {
     title = other.title;
     compound = other.compound;
     author = other.author;
+    texts = other.texts;
     hetAtoms = other.hetAtoms;
     ended = other.ended;
     serials = other.serials;

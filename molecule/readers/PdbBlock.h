@@ -10,6 +10,7 @@
 
 #include "geometry/Vec3.h"
 #include "molecule/MoleculeRecords.h"
+#include "molecule/readers/PdbTexts.h"
 
 // An ATOM or HETATM line as read; half the size of an atom slot, so a large file is not held
 // twice over at full size while its serials are worked out.
@@ -73,9 +74,10 @@ struct PdbBlock {
     std::vector<HelixRecord> helices;
     std::vector<TurnRecord> turns;
     std::vector<ConectRecord> conects;
-    std::string title;
+    std::string title;  // the texts as an mmCIF file gives them
     std::string compound;
     std::string author;
+    PdbTextLines texts;  // a PDB file's text lines, joined when the blocks are
     int32_t hetAtoms = 0;
     bool ended = false;    // an ENDMDL line ended this block and the read
     PdbSerialRun serials;  // set by SumUpSerials

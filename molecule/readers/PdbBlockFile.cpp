@@ -18,16 +18,6 @@ size_t Offset(const char* from, const void* to) {
 
 }  // namespace
 
-CPdbBlockFile::~CPdbBlockFile() = default;
-
-bool CPdbBlockFile::Open(const std::string& path, std::string& error) {
-    if (!file_.Open(path, error)) {
-        return false;
-    }
-    size_ = file_.Size();
-    return true;
-}
-
 bool CPdbBlockFile::ReadAt(size_t offset, size_t n, char* to, size_t& got,
                            std::string& error) const {
     got = 0;

@@ -18,13 +18,12 @@ class CPdbBlockFile {
 public:
     static constexpr size_t kMaxLineLength = CLineStream::kMaxLineLength;
 
-    CPdbBlockFile() = default;
-    ~CPdbBlockFile();
+    // Reads file, opened already (when its packing and format were told), which must outlive
+    // this object: the file is opened once per read.
+    explicit CPdbBlockFile(const CRegularFile& file) : file_(file), size_(file.Size()) {}
     CPdbBlockFile(const CPdbBlockFile&) = delete;
     CPdbBlockFile& operator=(const CPdbBlockFile&) = delete;
 
-    // False when the file cannot be opened or is not a regular file; error then says why.
-    bool Open(const std::string& path, std::string& error);
     size_t Size() const { return size_; }
 
     // Parses every line that starts at a byte offset in [begin, end) into block, stopping after
@@ -37,6 +36,6 @@ private:
     // Reads up to n bytes at offset; fewer only at the end of the file.
     bool ReadAt(size_t offset, size_t n, char* to, size_t& got, std::string& error) const;
 
-    CRegularFile file_;
+    const CRegularFile& file_;
     size_t size_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/ScanfConversions.h"
+#include "molecule/CAlphaName.h"
 #include "molecule/readers/PdbNumbers.h"
 
 namespace {
@@ -121,16 +122,6 @@ inline void NameAt(std::string_view text, char (&name)[4], bool dropDigits) {
     }
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && scan::IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && scan::IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
@@ -140,13 +131,13 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
     }
     switch (RecordKind(word)) {
         case Record::kCompound:
-            block.compound += Trim(Window(line, 11, 62));
+            block.texts.Add(PdbText::kCompound, line);
             break;
         case Record::kAuthor:
-            block.author += Trim(Window(line, 11, 62));
+            block.texts.Add(PdbText::kAuthor, line);
             break;
         case Record::kTitle:
-            block.title += Trim(Window(line, 11, 62));
+            block.texts.Add(PdbText::kTitle, line);
             break;
         case Record::kAtom:
             ParseAtomLine(line, word, block);
@@ -182,6 +173,9 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
             block.ended = true;  // only the first model is read
             break;
         case Record::kNone:
+            if (word == "HEADER") {
+                block.texts.AddHeader(line);  // its id code tells old files' line marks
+            }
             break;
     }
 }
@@ -192,7 +186,8 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
     // stray long number would ask for billions of slots. Five digits keep the slots bounded by
     // the input, and the serial rule still numbers wrapped or blank serials upwards.
     a.serial = IntAt(Window(line, 7, 5));
-    NameAt(From(line, 13), a.element, true);
+    const std::string_view name = FirstWord(From(line, 13), std::string_view::npos);
+    NameAt(name, a.element, true);
     NameAt(From(line, 18), a.residueName, false);
     a.chainId = CharAt(line, 22);
     a.residueNumber = IntAt(From(line, 23));
@@ -201,7 +196,7 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
         ++block.hetAtoms;
     }
     const uint32_t place = static_cast<uint32_t>(block.atoms.size() - 1);
-    if (a.element[0] == 'C' && a.element[1] == 'A' && a.element[2] == '\0') {
+    if (IsCAlphaName(name)) {
         const ResidueValues& residue = residues_.Get(a.residueName);
         block.cAlphas.push_back(
             {place, a.residueNumber, residue.color, residue.property, a.chainId, CharAt(line, 27)});

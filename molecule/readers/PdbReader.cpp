@@ -23,6 +23,7 @@
 #include "molecule/readers/PdbBlock.h"
 #include "molecule/readers/PdbBlockFile.h"
 #include "molecule/readers/PdbLineParser.h"
+#include "molecule/readers/PdbTexts.h"
 
 namespace {
 
@@ -101,36 +102,32 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
 
 bool CMolecule::ReadText(const std::string& path, const PdbReadOptions& options,
                          std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
-    {
-        MoleculeInput input;
-        if (!input.Open(path, error, options.unpackLimit)) {
-            return false;
-        }
-        if (input.format == MoleculeFormat::kCif) {
-            return ReadCif(*input.text, kept, threads, error);
-        }
-        if (input.format == MoleculeFormat::kCifWithoutBlock) {
-            // Read as PDB text its rows would give atoms of nonsense; read as mmCIF it could hide
-            // that the file's head is missing. Neither is guessed.
-            error =
-                "it holds mmCIF items (loop_, _atom_site.) but no data_ line before them, which "
-                "every mmCIF file begins with; add one, such as data_1ABC, as its first line";
-            return false;
-        }
-        if (input.packed || options.lineByLine) {
-            return ReadLineByLine(std::move(input.text), input.file.Size(), kept, error);
-        }
-    }
-    // Only a plain file can be read by offsets; it is opened anew for that.
-    return ReadBlocks(path, options, kept, threads, error);
-}
-
-bool CMolecule::ReadBlocks(const std::string& path, const PdbReadOptions& options,
-                           std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
-    CPdbBlockFile file;
-    if (!file.Open(path, error)) {
+    MoleculeInput input;
+    if (!input.Open(path, error, options.unpackLimit)) {
         return false;
     }
+    if (input.format == MoleculeFormat::kCif) {
+        return ReadCif(*input.text, kept, threads, error);
+    }
+    if (input.format == MoleculeFormat::kCifWithoutBlock) {
+        // Read as PDB text its rows would give atoms of nonsense; read as mmCIF it could hide
+        // that the file's head is missing. Neither is guessed.
+        error =
+            "it holds mmCIF items (loop_, _atom_site.) but no data_ line before them, which "
+            "every mmCIF file begins with; add one, such as data_1ABC, as its first line";
+        return false;
+    }
+    if (input.packed || options.lineByLine) {
+        return ReadLineByLine(std::move(input.text), input.file.Size(), kept, error);
+    }
+    // Only a plain file can be read by offsets, through the descriptor its format was told by.
+    input.text.reset();
+    return ReadBlocks(input.file, options, kept, threads, error);
+}
+
+bool CMolecule::ReadBlocks(const CRegularFile& regularFile, const PdbReadOptions& options,
+                           std::vector<PdbBlock>& kept, size_t& threads, std::string& error) {
+    const CPdbBlockFile file(regularFile);
     const size_t size = file.Size();
     const size_t cores = options.threads != 0 ? options.threads : UsableCores();
     const size_t blockBytes = options.blockBytes != 0 ? options.blockBytes : kBlockBytes;
@@ -230,6 +227,7 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         title += b.title;
         compound += b.compound;
         author += b.author;
+        AppendTexts(b.texts);
         hetAtomCount += b.hetAtoms;
         b.serialBase = slotCount;
         const int64_t highest = b.serials.HighestAfter(slotCount);
@@ -272,6 +270,18 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         }
     }
     return false;
+}
+
+void CMolecule::AppendTexts(const PdbTextLines& texts) {
+    if (headerIdCode.empty()) {
+        headerIdCode = texts.idCode;
+    }
+    for (const PdbTextLine& line : texts.lines) {
+        std::string& text = line.kind == PdbText::kTitle      ? title
+                            : line.kind == PdbText::kCompound ? compound
+                                                              : author;
+        AppendPdbTextPiece(text, PdbTextPiece(line.columns, headerIdCode));
+    }
 }
 
 bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {

@@ -33,6 +33,10 @@ CBzip2Source::~CBzip2Source() {
     }
 }
 
+size_t CBzip2Source::Unconsumed() const {
+    return state_->z.avail_in;
+}
+
 bool CBzip2Source::Unpack(char* to, size_t n, size_t& got, std::string& error) {
     State& s = *state_;
     n = std::min<size_t>(n, UINT_MAX);
@@ -68,7 +72,7 @@ bool CBzip2Source::Unpack(char* to, size_t n, size_t& got, std::string& error) {
             continue;
         }
         if (!s.started || s.streamEnded) {
-            // Another stream follows only where its magic does; anything else is padding.
+            // Another stream follows only where its magic does; anything else is ignored.
             if (s.started && !IsBzip2(s.z.next_in, s.z.avail_in)) {
                 done_ = true;
                 break;

@@ -1,5 +1,6 @@
 // A bzip2-compressed stream unpacked while it is read (libbz2), streams one after another read
-// as one, with the same bound on the unpacked size as gzip files (UnpackLimit.h).
+// as one, with the same bound on the unpacked size as gzip files (UnpackLimit.h). After the last
+// stream whatever does not begin another is ignored and not read, as bzip2 ignores it.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@ public:
 
 private:
     bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
+    size_t Unconsumed() const override;
     struct State;
 
     std::unique_ptr<State> state_;

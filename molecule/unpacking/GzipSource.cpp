@@ -29,6 +29,10 @@ CGzipSource::~CGzipSource() {
     }
 }
 
+size_t CGzipSource::Unconsumed() const {
+    return z_->avail_in;
+}
+
 bool CGzipSource::Fill(std::string& error) {
     size_t got = 0;
     if (!ReadPacked(in_.get(), kInputChunk, got, error)) {
@@ -63,7 +67,8 @@ bool CGzipSource::Unpack(char* to, size_t n, size_t& got, std::string& error) {
         }
         if (memberEnded_) {
             // Another member follows only where its magic bytes do; anything else after a
-            // complete member is trailing padding, which gzip ignores too.
+            // complete member is ignored, as gzip ignores it, and the rest is never read (it
+            // may be a hole of any size).
             if (z_->avail_in < 2 && !packedEnded_) {
                 // The two bytes may straddle a read: keep the one, read on.
                 in_[0] = static_cast<char>(*z_->next_in);

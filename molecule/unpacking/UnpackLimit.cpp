@@ -14,5 +14,6 @@ std::string UnpackLimitMessage(size_t limit) {
     const std::string size = limit >= (size_t{1} << 20) ? std::to_string(limit >> 20) + " MiB"
                                                         : std::to_string(limit) + " bytes";
     return "it unpacks to more than " + size + ", over " + std::to_string(kMaxUnpackRatio) +
-           " times its packed size, which no structure file does (a compression bomb?)";
+           " times the packed data it came from, which no structure file does (a compression "
+           "bomb?)";
 }

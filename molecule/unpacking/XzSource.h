@@ -1,5 +1,7 @@
 // An xz-compressed stream unpacked while it is read (liblzma), streams one after another read as
-// one, with the same bound on the unpacked size as gzip files (UnpackLimit.h).
+// one, with the same bound on the unpacked size as gzip files (UnpackLimit.h). After the last
+// stream whatever does not begin another (stream padding, other bytes) is ignored and not read,
+// as for gzip and bzip2 files: a stream followed by a hole of any size reads at once.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +22,8 @@ public:
 
 private:
     bool Unpack(char* to, size_t n, size_t& got, std::string& error) override;
+    size_t Unconsumed() const override;
+    bool ReadMore(std::string& error);
     struct State;
 
     std::unique_ptr<State> state_;

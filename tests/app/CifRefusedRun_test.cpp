@@ -14,32 +14,14 @@
 
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
 using fixtures::TempFile;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct Result {
-    int exitCode = -1;  // -1 when the program did not exit by itself (a signal)
-    std::string err;
-};
-
-Result Tessaline(const std::string& args, const std::string& workDir) {
-    const std::string err = workDir + "/stderr.txt";
-    const std::string command = "cd '" + workDir + "' && '" TESSALINE_EXE "' " + args +
-                                " >/dev/null 2>'" + err + "' </dev/null";
-    const int status = std::system(command.c_str());
-    Result r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = Slurp(err);
-    return r;
+testrun::ShellResult Tessaline(const std::string& args, const std::string& workDir) {
+    return testrun::RunInShell(workDir, "'" TESSALINE_EXE "' " + args);
 }
 
 std::string AtomTable(std::initializer_list<const char*> ids) {
@@ -73,7 +55,8 @@ TEST_P(RefusedCif, EveryCommandSaysWhyAndFails) {
         const std::string picture = file.dir() + "/out.png";
         for (const std::string& command : std::vector<std::string>{
                  "--info", "--info --load", "--snapshot '" + picture + "' --ticks 0"}) {
-            const Result r = Tessaline(command + " '" + file.path() + "'", file.dir());
+            const testrun::ShellResult r =
+                Tessaline(command + " '" + file.path() + "'", file.dir());
             EXPECT_EQ(r.exitCode, 1) << command << (packed ? " packed" : "") << ": " << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << command << ": " << r.err;
             struct stat st;

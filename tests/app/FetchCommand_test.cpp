@@ -11,6 +11,7 @@
 
 #include "tests/app/LocalHttpServer.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/ShellRun.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -19,18 +20,8 @@ namespace {
 
 using Answer = e2e::LocalHttpServer::Answer;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct ProcessResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
+using ProcessResult = testrun::ShellResult;
+using testrun::Slurp;
 
 class FetchCommand : public testing::Test {
 protected:
@@ -45,23 +36,13 @@ protected:
     // runs under.
     ProcessResult Tessaline(const std::string& args, const std::string& fetchUrl,
                             const std::string& environment = "", const std::string& wrapper = "") {
-        const std::string out = Dir() + "/stdout.txt";
-        const std::string err = Dir() + "/stderr.txt";
         std::string env =
             "env -u http_proxy -u https_proxy -u all_proxy -u no_proxy "
             "XDG_CACHE_HOME='" +
             Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() + "/config' " + environment;
         env += fetchUrl.empty() ? "env -u TESSALINE_FETCH_URL "
                                 : "TESSALINE_FETCH_URL='" + fetchUrl + "' ";
-        const std::string command = "cd '" + Dir() + "' && " + env + wrapper +
-                                    "'" TESSALINE_EXE "' " + args + " >'" + out + "' 2>'" + err +
-                                    "' </dev/null";
-        const int status = std::system(command.c_str());
-        ProcessResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
+        return testrun::RunInShell(Dir(), env + wrapper + "'" TESSALINE_EXE "' " + args);
     }
 
     ProcessResult InfoOfSample() { return Tessaline("--info '" + sample_ + "'", ""); }

@@ -11,6 +11,7 @@
 
 #include "tests/molecule/PdbFixtures.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/ShellRun.h"
 
 namespace {
 
@@ -18,33 +19,14 @@ using fixtures::Atom;
 using fixtures::AtomLine;
 using fixtures::TempFile;
 
-struct ProcessResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using ProcessResult = testrun::ShellResult;
+using testrun::Slurp;
 
 // Runs the program from workDir, so relative paths are taken from there; limits, when given,
 // are shell commands (ulimit) run before it.
 ProcessResult Tessaline(const std::string& args, const std::string& workDir,
                         const std::string& limits = "") {
-    const std::string out = workDir + "/stdout.txt";
-    const std::string err = workDir + "/stderr.txt";
-    const std::string command = "cd '" + workDir + "' && " + limits + " '" TESSALINE_EXE "' " +
-                                args + " >'" + out + "' 2>'" + err + "' </dev/null";
-    const int status = std::system(command.c_str());
-    ProcessResult r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+    return testrun::RunInShell(workDir, limits + " '" TESSALINE_EXE "' " + args);
 }
 
 std::vector<std::pair<std::string, std::string>> Rows(const std::string& out) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ShellRun.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -36,12 +38,7 @@ inline std::string Sample(const std::string& name) {
 // The sample most runs show.
 inline const std::string kSample = Sample("1tii.pdb");
 
-inline std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testrun::Slurp;
 
 // The PNG files of folder (none when it is missing), by name.
 inline std::vector<std::filesystem::path> PngFilesIn(const std::filesystem::path& folder) {

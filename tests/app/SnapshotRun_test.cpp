@@ -125,8 +125,8 @@ TEST_F(SnapshotRun, AnMmcifFileShowsWhatItsPdbTwinShows) {
     EXPECT_GT(BrightPixels(cif, Box{0, kCompoundTop, 256, kCompoundTop + 9}), 50);
 }
 
-// A run reads its molecule file once: the snapshot opens it as often as the summary, which does
-// nothing but read it, and opens the element and residue tables once each.
+// A run opens its molecule file once, as the summary does, and the element and residue tables
+// once each: the file is told, read and drawn from one open.
 TEST_F(SnapshotRun, ReadsItsMoleculeAndItsTablesOnce) {
     const std::string exe = ProgramWith("");
     const std::string run = std::filesystem::path(exe).parent_path().string();
@@ -143,12 +143,11 @@ TEST_F(SnapshotRun, ReadsItsMoleculeAndItsTablesOnce) {
         ASSERT_TRUE(summary.Watching(watched.size()));
         ProgramRun info(exe, {"--info", file}, Dir());
         ASSERT_EQ(info.Wait(60s), 0) << info.Err();
-        const int oneRead = summary.Count(file);
-        EXPECT_GE(oneRead, 1);
+        EXPECT_EQ(summary.Count(file), 1);
 
         FileOpens snapshot(watched);
         ASSERT_EQ(Snapshot({file}, nullptr, "shot.png", exe), 0) << err_;
-        EXPECT_EQ(snapshot.Count(file), oneRead);
+        EXPECT_EQ(snapshot.Count(file), 1);
         for (const std::string& table : tables) EXPECT_EQ(snapshot.Count(table), 1) << table;
     }
 }

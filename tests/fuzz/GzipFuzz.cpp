@@ -1,8 +1,8 @@
 // Fuzz target: the gzip unpacking on the way into the readers, on arbitrary bytes behind the
 // gzip magic, with a small limit on what may be unpacked. Whatever the bytes, the read ends with
-// a molecule or a reason; when zlib on its own unpacks the bytes whole as one member, the read
-// must give what reading the unpacked text gives. The sanitizers catch any read or write outside
-// a buffer.
+// a molecule or a reason; when zlib on its own unpacks the bytes as one member followed by
+// nothing or by bytes that begin no other member (which the reader ignores), the read must give
+// what reading the unpacked text gives. The sanitizers catch any read or write outside a buffer.
 #include <zlib.h>
 #include <cstdint>
 #include <string>
@@ -16,7 +16,8 @@ namespace {
 
 constexpr size_t kLimit = size_t{1} << 20;
 
-// The bytes unpacked as a single gzip member that uses every byte; false otherwise.
+// The first member of packed unpacked by zlib alone; false unless it ends within the limit and
+// what follows it begins no other member.
 bool UnpackWhole(const std::string& packed, std::string& text) {
     z_stream z{};
     Check(inflateInit2(&z, 15 + 16) == Z_OK);
@@ -32,7 +33,8 @@ bool UnpackWhole(const std::string& packed, std::string& text) {
         if (r == Z_BUF_ERROR && z.avail_in == 0)
             break;
     }
-    const bool whole = r == Z_STREAM_END && z.avail_in == 0 && text.size() <= kLimit;
+    const bool another = z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b;
+    const bool whole = r == Z_STREAM_END && !another && text.size() <= kLimit;
     inflateEnd(&z);
     return whole;
 }

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the fuzz targets into DIR/archive, DIR/bitmap, DIR/ini, DIR/pdb,
-// DIR/cif and DIR/gzip:
+// DIR/cif, DIR/gzip and DIR/xzbzip2:
 // one bitmap of every depth and coding in both row orders, with odd widths; archives from empty
 // to a few entries holding bitmaps; for the configuration readers the shipped tables, the
 // default Engine.ini and an older, commented one; pieces of the sample molecules a few kilobytes
@@ -13,6 +13,7 @@
 #include "config/EngineSettings.h"
 #include "tests/render/ResourceFixtures.h"
 #include "tests/support/Gzip.h"
+#include "tests/support/Pack.h"
 
 namespace {
 
@@ -105,6 +106,30 @@ void SaveCifSeeds(const std::filesystem::path& dir, const std::filesystem::path&
     }
 }
 
+// Small PDB and mmCIF texts in two xz or two bzip2 streams, after the byte that picks the packer
+// (its lowest bit: 0 xz, 1 bzip2) and without the magic the target writes ("BZh" but not the
+// block size digit after it).
+void SavePackedSeeds(const std::filesystem::path& cifDir, const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const char* name : {"1hpv", "1tii", "il2"}) {
+        for (const bool cif : {false, true}) {
+            const std::filesystem::path from = cif ? cifDir / (std::string(name) + ".cif")
+                                                   : std::filesystem::path(TESSALINE_DATA_DIR) /
+                                                         "PDB" / (std::string(name) + ".pdb");
+            std::ifstream in(from, std::ios::binary);
+            std::string head(3000, '\0');
+            in.read(head.data(), static_cast<std::streamsize>(head.size()));
+            head.resize(static_cast<size_t>(in.gcount()));
+            const std::string a = head.substr(0, 1500), b = head.substr(1500);
+            const std::string stem = std::string(name) + (cif ? ".cif" : ".pdb");
+            std::ofstream(dir / (stem + ".xz"), std::ios::binary)
+                << 'x' << (fixtures::Xz(a) + fixtures::Xz(b)).substr(6);
+            std::ofstream(dir / (stem + ".bz2"), std::ios::binary)
+                << 'y' << (fixtures::Bzip2(a) + fixtures::Bzip2(b)).substr(3);
+        }
+    }
+}
+
 void Save(const std::filesystem::path& path, const fixtures::Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -176,5 +201,6 @@ int main(int argc, char** argv) {
                                  {"Data/n3d/W\xFCrfel.n3d", fixtures::Text("model")}}));
     SavePdbSeeds(dir / "pdb");
     SaveCifSeeds(dir / "cif", dir / "gzip");
+    SavePackedSeeds(dir / "cif", dir / "xzbzip2");
     return 0;
 }

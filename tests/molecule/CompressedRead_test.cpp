@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "molecule/Molecule.h"
 #include "molecule/unpacking/UnpackLimit.h"
@@ -97,17 +102,6 @@ INSTANTIATE_TEST_SUITE_P(Samples, PackedSample,
 
 class OtherPacker : public testing::TestWithParam<Packer> {};
 
-TEST_P(OtherPacker, StreamsOneAfterAnotherReadAsOneText) {
-    const std::string text = Sample("1tii.pdb");
-    const size_t half = text.size() / 2 + 17;
-    TempFile file(GetParam().pack(text.substr(0, half)) + GetParam().pack(text.substr(half)),
-                  "two.pdb");
-    CMolecule m, plain;
-    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
-    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1tii.pdb"));
-    ExpectSameMolecule(m, plain);
-}
-
 TEST_P(OtherPacker, CutShortDamagedAndOverPackedFail) {
     const std::string packed = GetParam().pack(Sample("1tii.pdb"));
     std::string damaged = packed;
@@ -138,35 +132,97 @@ INSTANTIATE_TEST_SUITE_P(Packers, OtherPacker, testing::Values(kPackers[1], kPac
                              return std::string(p.param.name);
                          });
 
-TEST(CompressedRead, PlainTextNamedGzIsReadAsPlainText) {
-    const std::string text = Sample("1hpv.pdb");
-    TempFile file(text, "looks-packed.pdb.gz");
+// Files that read like a plain sample: its text under a packed name, or packed in several
+// streams, or with bytes after the last stream that do not begin another (ignored, as gzip and
+// bzip2 ignore them, and never read: a hole of any size costs nothing).
+struct LikePlainCase {
+    std::string what;
+    const char* sample;
+    std::function<std::string(const std::string& text)> bytes;
+    std::string name;
+    off_t hole = 0;  // a sparse hole of this many bytes after the bytes
+};
+
+void PrintTo(const LikePlainCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+std::vector<LikePlainCase> LikePlainCases() {
+    std::vector<LikePlainCase> cases = {
+        {"plain text named gz", "1hpv.pdb", [](const std::string& t) { return t; },
+         "looks-packed.pdb.gz"},
+    };
+    for (const Packer& p : kPackers) {
+        const auto pack = p.pack;
+        const std::string name = std::string("sample.pdb") + p.suffix;
+        // What "cat a.gz b.gz" and some compressing tools write: the second half is its own
+        // stream, here split inside an atom line.
+        cases.push_back({std::string(p.name) + " two streams", "1tii.pdb",
+                         [pack](const std::string& t) {
+                             const size_t half = t.size() / 2 + 17;
+                             return pack(t.substr(0, half)) + pack(t.substr(half));
+                         },
+                         name});
+        cases.push_back({std::string(p.name) + " zero padding after the last stream", "il2.pdb",
+                         [pack](const std::string& t) { return pack(t) + std::string(512, '\0'); },
+                         name});
+        cases.push_back({std::string(p.name) + " other bytes after the last stream", "il2.pdb",
+                         [pack](const std::string& t) { return pack(t) + "not packed data\n"; },
+                         name});
+        cases.push_back({std::string(p.name) + " a hole of 1 TiB after the last stream", "il2.pdb",
+                         [pack](const std::string& t) { return pack(t); }, name, off_t{1} << 40});
+    }
+    return cases;
+}
+
+class LikePlain : public testing::TestWithParam<LikePlainCase> {};
+
+TEST_P(LikePlain, ReadsLikeThePlainSample) {
+    const LikePlainCase& c = GetParam();
+    TempFile file(c.bytes(Sample(c.sample)), c.name);
+    if (c.hole != 0) {
+        ASSERT_EQ(truncate(file.path().c_str(), std::filesystem::file_size(file.path()) + c.hole),
+                  0);
+    }
     CMolecule m, plain;
     ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
-    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1hpv.pdb"));
+    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/" + std::string(c.sample)));
     ExpectSameMolecule(m, plain);
 }
 
-TEST(CompressedRead, MembersOneAfterAnotherReadAsOneText) {
-    // What "cat a.gz b.gz" and some compressing tools write: the second half is its own member,
-    // here split inside an atom line.
-    const std::string text = Sample("1tii.pdb");
-    const size_t half = text.size() / 2 + 17;
-    TempFile file(Gzip(text.substr(0, half)) + Gzip(text.substr(half)), "two.pdb.gz");
-    CMolecule m, plain;
-    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
-    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/1tii.pdb"));
-    ExpectSameMolecule(m, plain);
+INSTANTIATE_TEST_SUITE_P(Cases, LikePlain, testing::ValuesIn(LikePlainCases()),
+                         [](const testing::TestParamInfo<LikePlainCase>& p) {
+                             std::string name = p.param.what;
+                             for (char& c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+class AnyPacker : public testing::TestWithParam<Packer> {};
+
+TEST_P(AnyPacker, ABombPaddedWithAHoleIsStillRefused) {
+    // Streams that pack far better than any structure file, then a hole so large that no bound
+    // taken from the file's size would ever stop them: the bound follows the packed bytes taken
+    // in, and stops them at its floor.
+    const std::string stream = GetParam().pack(std::string(16u << 20, '\n'));
+    std::string bytes;
+    for (size_t unpacked = 0; unpacked <= kMinUnpackLimit; unpacked += 16u << 20) {
+        bytes += stream;
+    }
+    ASSERT_LT(bytes.size() * kMaxUnpackRatio, kMinUnpackLimit);
+    TempFile file(bytes, "bomb.pdb");
+    ASSERT_EQ(truncate(file.path().c_str(), off_t{1} << 40), 0);
+    CMolecule m;
+    EXPECT_FALSE(m.ReadPdb(file.path()));
+    EXPECT_NE(m.lastError.find("unpacks to more than 256 MiB"), std::string::npos) << m.lastError;
+    EXPECT_TRUE(m.atoms.empty());
 }
 
-TEST(CompressedRead, ZeroPaddingAfterTheLastMemberIsIgnored) {
-    const std::string text = Sample("il2.pdb");
-    TempFile file(Gzip(text) + std::string(512, '\0'), "padded.pdb.gz");
-    CMolecule m, plain;
-    ASSERT_TRUE(m.ReadPdb(file.path())) << m.lastError;
-    ASSERT_TRUE(plain.ReadPdb(TESSALINE_DATA_DIR "/PDB/il2.pdb"));
-    ExpectSameMolecule(m, plain);
-}
+INSTANTIATE_TEST_SUITE_P(Packers, AnyPacker, testing::ValuesIn(kPackers),
+                         [](const testing::TestParamInfo<Packer>& p) {
+                             return std::string(p.param.name);
+                         });
 
 struct DamageCase {
     const char* what;

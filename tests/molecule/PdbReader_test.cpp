@@ -1,7 +1,9 @@
 // The PDB reader: record kinds, columns, the serial rule, CONECT entries and hostile input.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -277,19 +279,110 @@ TEST(PdbReader, EndDoesNotStopReading) {
     EXPECT_EQ(m.slotCount, 3);
 }
 
-TEST(PdbReader, TextsJoinContinuationLinesAndIgnoreColumns73On) {
-    CMolecule m;
-    Read(m,
-         "TITLE     HEAT LABILE ENTEROTOXIN                                         1ABC   2\n"
-         "TITLE    2 TYPE IIB                                                      1ABC   3\n"
-         "COMPND    MOL_ID: 1;\n"
-         "COMPND   2 MOLECULE: TOXIN;\n"
-         "AUTHOR    F.VAN DEN AKKER,\t\n"
-         "AUTHOR   2 W.G.J.HOL\n");
-    EXPECT_EQ(m.title, "HEAT LABILE ENTEROTOXINTYPE IIB");
-    EXPECT_EQ(m.compound, "MOL_ID: 1;MOLECULE: TOXIN;");
-    EXPECT_EQ(m.author, "F.VAN DEN AKKER,W.G.J.HOL");
+// A HEADER line naming the entry's id code in columns 63-66.
+std::string Header(const std::string& idCode) {
+    return "HEADER    ENTEROTOXIN                             20-MAR-96   " + idCode + "\n";
 }
+
+// A TITLE, COMPND or AUTHOR line: its first ten columns, its text from column 11 and, when
+// given, a mark in columns 73-80 as old files have it.
+std::string TextLine(const std::string& head, const std::string& text,
+                     const std::string& mark = "") {
+    std::string line = head + text;
+    if (!mark.empty()) {
+        line.resize(72, ' ');
+        line += mark;
+    }
+    return line + "\n";
+}
+
+struct TextCase {
+    const char* what;
+    std::string file;
+    const char* title;
+    const char* compound;
+    const char* author;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class PdbTexts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(PdbTexts, ReadToColumn80UnlessOldMarksAndJoinWithABlank) {
+    const TextCase& c = GetParam();
+    TempFile file(c.file);
+    // Also with the HEADER line in a stretch of its own, read apart from the text lines.
+    for (const PdbReadOptions& way :
+         {PdbReadOptions{}, PdbReadOptions{.threads = 3, .blockBytes = 90}}) {
+        CMolecule m;
+        ASSERT_TRUE(m.ReadPdb(file.path(), way)) << m.lastError;
+        EXPECT_EQ(m.title, c.title);
+        EXPECT_EQ(m.compound, c.compound);
+        EXPECT_EQ(m.author, c.author);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PdbTexts,
+    testing::Values(
+        // Old files: the id code and a line number in columns 73-80 are not text.
+        TextCase{"id code and line numbers",
+                 Header("1ABC") + TextLine("TITLE     ", "HEAT LABILE ENTEROTOXIN", "1ABC   2") +
+                     TextLine("TITLE    2", " TYPE IIB", "1ABC   3") +
+                     TextLine("COMPND    ", "HIV-1 PROTEASE COMPLEXED WITH VX-478", "1ABC   4") +
+                     TextLine("COMPND   2", " (3(S)-N-(3-TETRAHYDROFURANYLOXYCARBONYL) AMINO-1-",
+                              "1ABC   5") +
+                     TextLine("COMPND   3", " 4-PHENYLBUTANE)", "1ABC   6") +
+                     TextLine("AUTHOR    ", "E.E.KIM", "1ABC   7"),
+                 "HEAT LABILE ENTEROTOXIN TYPE IIB",
+                 "HIV-1 PROTEASE COMPLEXED WITH VX-478 (3(S)-N-(3-TETRAHYDROFURANYLOXYCARBONYL) "
+                 "AMINO-1-4-PHENYLBUTANE)",
+                 "E.E.KIM"},
+        TextCase{"the id code alone", Header("1ABC") + TextLine("TITLE     ", "OLD", "1ABC"), "OLD",
+                 "", ""},
+        TextCase{"a line number alone, without a HEADER line",
+                 TextLine("TITLE     ", "OLDER STILL", "     123") +
+                     TextLine("TITLE    2", " ENTRY", "     124"),
+                 "OLDER STILL ENTRY", "", ""},
+        // Files written since: the text runs to column 80.
+        TextCase{
+            "text to column 80",
+            Header("2XHE") +
+                "TITLE     CRYSTAL STRUCTURE OF THE UNC18-SYNTAXIN 1 COMPLEX FROM MONOSIGA"
+                "       \n"
+                "TITLE    2 BREVICOLLIS\n"
+                "TITLE    3 WITH A TYPE 1 AND A TYPE 2 SITE, EACH BINDING ONE ION OF BLUE COPPER\n",
+            "CRYSTAL STRUCTURE OF THE UNC18-SYNTAXIN 1 COMPLEX FROM MONOSIGA BREVICOLLIS WITH "
+            "A TYPE 1 AND A TYPE 2 SITE, EACH BINDING ONE ION OF BLUE COPPER",
+            "", ""},
+        TextCase{"a word broken at its hyphen",
+                 Header("7DDO") + "COMPND    MOL_ID: 1;\n" +
+                     "COMPND   2 SYNONYM: ANGIOTENSIN-CONVERTING ENZYME HOMOLOG,ACEH,ANGIOTENSIN-"
+                     "     \n"
+                     "COMPND   3 CONVERTING ENZYME-RELATED CARBOXYPEPTIDASE,ACE-RELATED\n"
+                     "COMPND   4 CARBOXYPEPTIDASE;\n",
+                 "",
+                 "MOL_ID: 1; SYNONYM: ANGIOTENSIN-CONVERTING ENZYME HOMOLOG,ACEH,ANGIOTENSIN-"
+                 "CONVERTING ENZYME-RELATED CARBOXYPEPTIDASE,ACE-RELATED CARBOXYPEPTIDASE;",
+                 ""},
+        TextCase{"lines without trailing blanks",
+                 "TITLE     STRUCTURE OF THE COMPLEX OF LAC REPRESSOR HEADPIECE AND AN\n"
+                 "TITLE    2 11 BASE-PAIR HALF-OPERATOR DETERMINED BY NUCLEAR MAGNETIC\n"
+                 "TITLE    3 RESONANCE SPECTROSCOPY\n"
+                 "AUTHOR    F.VAN DEN AKKER,\t\n"
+                 "AUTHOR   2 W.G.J.HOL\n",
+                 "STRUCTURE OF THE COMPLEX OF LAC REPRESSOR HEADPIECE AND AN 11 BASE-PAIR "
+                 "HALF-OPERATOR DETERMINED BY NUCLEAR MAGNETIC RESONANCE SPECTROSCOPY",
+                 "", "F.VAN DEN AKKER, W.G.J.HOL"}),
+    [](const testing::TestParamInfo<TextCase>& p) {
+        std::string name = p.param.what;
+        for (char& ch : name) {
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        }
+        return name;
+    });
 
 TEST(PdbReader, SecondaryStructureColumns) {
     CMolecule m;

@@ -27,8 +27,8 @@ TEST(XdgFolder, OnlyAbsoluteValuesCountAndWhatIsMissingIsSaid) {
     };
     for (const Case& c : cases) {
         const XdgFolder folder = UserBaseFolder("XDG_CACHE_HOME", c.value, c.home, ".cache");
-        const std::string where = std::string(c.value ? c.value : "(unset)") + " / " +
-                                  (c.home ? c.home : "(unset)");
+        const std::string where =
+            std::string(c.value ? c.value : "(unset)") + " / " + (c.home ? c.home : "(unset)");
         EXPECT_EQ(folder.path, c.path) << where;
         EXPECT_EQ(folder.problem, c.problem) << where;
     }
