@@ -45,6 +45,9 @@ void CMolecule::StartEmpty() {
     title.clear();
     compound.clear();
     author.clear();
+    assemblies_ = {};
+    chainLabels_ = {};
+    remark350_ = {};
     lastFailure = Failure::kNone;
     lastError.clear();
     ClearReadLists();

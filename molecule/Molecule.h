@@ -11,6 +11,7 @@
 
 #include "config/AminoAcidTable.h"
 #include "config/AtomTable.h"
+#include "molecule/Assembly.h"
 #include "molecule/MoleculeRecords.h"
 
 class CByteSource;
@@ -67,6 +68,14 @@ public:
     std::string compound;
     std::string author;
 
+    // The biological assemblies the file defines, in file order; empty for most files. One
+    // whose definition cannot be built carries its error: the file still reads.
+    const std::vector<Assembly>& Assemblies() const { return assemblies_; }
+    // For an mmCIF file with assemblies: how the chain names of the assemblies' parts
+    // (label_asym_id) map to the chain names the atoms keep, and which atoms each holds. Empty
+    // for PDB text, whose REMARK 350 names chains as the atoms do.
+    const std::vector<AssemblyChainLabel>& ChainLabels() const { return chainLabels_; }
+
     // Read lists, used only while a file is read. Atoms are kept in compact form per stretch of
     // the file and go into their slots from there (serials never decrease), which keeps a large
     // file from holding every atom twice at full size; atomList stays empty.
@@ -106,6 +115,10 @@ public:
     std::string lastError;  // the failure in words
 
 private:
+    std::vector<Assembly> assemblies_;
+    std::vector<AssemblyChainLabel> chainLabels_;
+    std::string remark350_;  // a PDB text file's REMARK 350 lines while it is read
+
     // Everything a read fills in, back to what a new molecule holds: each read starts afresh.
     void StartEmpty();
     // Marks the last read or load as failed for want of memory; asks for none itself.

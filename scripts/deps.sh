@@ -8,12 +8,13 @@ set -euo pipefail
 # library, which Debian's gemmi-dev does not pull in): mmCIF files; gemmi: its command-line
 # reader, beside which the mmCIF benchmark runs. x11-utils (xwininfo) and openbox: the view's
 # end-to-end tests, one of them under a window manager. desktop-file-utils: the check of the
-# installed desktop entry.
+# installed desktop entry. python-biopython-doc: archive entries with biological assemblies, read
+# by the assembly tests.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libx11-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi
-          x11-utils openbox desktop-file-utils)
+          x11-utils openbox desktop-file-utils python-biopython-doc)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -55,7 +55,7 @@ int64_t UnbondedAtomCount(const CMolecule& m) {
 
 std::vector<InfoRow> InfoRows(const CMolecule& m) {
     // Integers through std::to_string: "%d" has no locale-dependent form.
-    return {
+    std::vector<InfoRow> rows = {
         {"Title", m.title},
         {"Compound", m.compound},
         {"Author", m.author},
@@ -67,6 +67,10 @@ std::vector<InfoRow> InfoRows(const CMolecule& m) {
         {"C-alpha Atoms", std::to_string(m.cAlphaCount)},
         {"Water Molecules", std::to_string(m.waterCount)},
     };
+    if (!m.Assemblies().empty()) {
+        rows.emplace_back("Assemblies", AssembliesSummary(m.Assemblies()));
+    }
+    return rows;
 }
 
 void PrintInfoRows(const CMolecule& m, std::ostream& out) {

@@ -13,8 +13,8 @@ class CMolecule;
 // One row of the file summary: its header and its data, the data text whole.
 using InfoRow = std::pair<std::string, std::string>;
 
-// The ten rows of the file-info dialog, from what ReadPdb filled in; the dialog and the command
-// line show the same rows.
+// The ten rows of the file-info dialog, from what ReadPdb filled in, and an eleventh,
+// "Assemblies", when the file defines any; the dialog and the command line show the same rows.
 std::vector<InfoRow> InfoRows(const CMolecule& molecule);
 // The same rows, "Header<TAB>Data" a line.
 void PrintInfoRows(const CMolecule& molecule, std::ostream& out);

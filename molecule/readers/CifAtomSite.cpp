@@ -148,6 +148,21 @@ void CCifAtomSite::AddValue(size_t column, const CifValue& value) {
     }
 }
 
+void CCifAtomSite::NoteLabel(std::string_view label, std::string_view author, int32_t serial) {
+    // Rows come in runs of one label; the slots between two atoms of a run hold no other atom,
+    // since serials only grow in file order.
+    if (lastLabel_ != SIZE_MAX && labels_[lastLabel_].label == label) {
+        labels_[lastLabel_].serialRuns.back().second = serial;
+        return;
+    }
+    const auto [it, added] = labelPlaces_.try_emplace(std::string(label), labels_.size());
+    if (added) {
+        labels_.push_back({std::string(label), std::string(author), {}});
+    }
+    lastLabel_ = it->second;
+    labels_[lastLabel_].serialRuns.emplace_back(serial, serial);
+}
+
 std::string_view CCifAtomSite::Pick(Role preferred, Role fallback) const {
     const Text& p = text_[static_cast<size_t>(preferred)];
     return p.present ? p.View() : text_[static_cast<size_t>(fallback)].View();
@@ -186,6 +201,9 @@ void CCifAtomSite::EndRow() {
     }
     a.serial = static_cast<int32_t>(serial);
     highest_ = a.serial;
+    if (const Text& label = text(Role::kLabelAsym); label.present) {
+        NoteLabel(label.View(), chain, a.serial);
+    }
     ++atoms_;
     const bool het = has_[static_cast<size_t>(Role::kGroup)]
                          ? text(Role::kGroup).View() == "HETATM"

@@ -9,8 +9,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "molecule/Assembly.h"
 #include "molecule/ChainCodes.h"
 #include "molecule/ResidueCache.h"
 #include "molecule/readers/CifParser.h"
@@ -54,6 +56,9 @@ public:
     int32_t HighestSerial() const { return highest_; }
     size_t AtomCount() const { return atoms_; }
     bool HasColumns() const { return !roles_.empty(); }
+    // The label_asym_id chains of the first model, in the order first met, with the chain
+    // names the atoms keep and the serials they hold; empty without a label_asym_id column.
+    std::vector<AssemblyChainLabel>& ChainLabels() { return labels_; }
 
 private:
     enum class Role : uint8_t {
@@ -86,6 +91,7 @@ private:
     };
 
     void EndRow();
+    void NoteLabel(std::string_view label, std::string_view author, int32_t serial);
     std::string_view Pick(Role preferred, Role fallback) const;
 
     CResidueCache residues_;
@@ -101,4 +107,7 @@ private:
     std::vector<CifAtomKey> keys_;
     int32_t highest_ = 0;
     size_t atoms_ = 0;
+    std::vector<AssemblyChainLabel> labels_;
+    std::unordered_map<std::string, size_t> labelPlaces_;  // places in labels_
+    size_t lastLabel_ = SIZE_MAX;                          // the last row's place in labels_
 };

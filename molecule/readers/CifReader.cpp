@@ -8,6 +8,7 @@
 
 #include "molecule/Molecule.h"
 #include "molecule/ParallelFor.h"
+#include "molecule/readers/CifAssemblies.h"
 #include "molecule/readers/CifAtomSite.h"
 #include "molecule/readers/CifParser.h"
 #include "molecule/readers/CifStructure.h"
@@ -37,7 +38,7 @@ public:
             return;
         }
         if (CCifTable* table = KeptTable(tag)) {
-            Check(table->AddPair(ItemOf(tag, category_), value), tag);
+            Keep([&] { return table->AddPair(ItemOf(tag, category_), value); }, tag);
         }
     }
 
@@ -63,7 +64,7 @@ public:
         if (loop_ == Loop::kAtoms) {
             atoms_.AddColumn(ItemOf(tag, kAtomSite));
         } else if (loop_ == Loop::kTable) {
-            Check(table_->AddLoopColumn(ItemOf(tag, category_)), tag);
+            Keep([&] { return table_->AddLoopColumn(ItemOf(tag, category_)); }, tag);
         }
     }
 
@@ -75,7 +76,12 @@ public:
             }
             atoms_.AddValue(column, value);
         } else if (loop_ == Loop::kTable) {
-            table_->AddLoopValue(column, value);
+            Keep(
+                [&] {
+                    table_->AddLoopValue(column, value);
+                    return true;
+                },
+                {});
         }
     }
 
@@ -104,16 +110,21 @@ public:
 
     CCifAtomSite& Atoms() { return atoms_; }
     CifTables& Tables() { return tables_; }
+    // Why the assembly tables could not be read; empty when they could.
+    const std::string& AssemblyError() const { return assemblyError_; }
     CChainCodes& Chains() { return chains_; }
 
 private:
     enum class Loop { kNone, kAtoms, kTable };
 
     CCifTable* KeptTable(std::string_view tag) {
-        for (const CifKeptCategory& c : CifKeptCategories()) {
-            if (IsOfCategory(tag, c.prefix)) {
-                category_ = c.prefix;
-                return &tables_.try_emplace(c.prefix, c.prefix, c.items).first->second;
+        for (const auto categories : {CifKeptCategories(), CifAssemblyCategories()}) {
+            for (const CifKeptCategory& c : categories) {
+                if (IsOfCategory(tag, c.prefix)) {
+                    category_ = c.prefix;
+                    ofAssemblies_ = categories.data() == CifAssemblyCategories().data();
+                    return &tables_.try_emplace(c.prefix, c.prefix, c.items).first->second;
+                }
             }
         }
         return nullptr;
@@ -125,6 +136,27 @@ private:
         }
     }
 
+    // Adds to the table KeptTable last found. A fault in the assembly tables never fails the
+    // read, which did not look at them before they were read: the first is kept to be told when
+    // an assembly is asked for, and those tables take nothing more.
+    template <typename Add>
+    void Keep(Add add, std::string_view tag) {
+        if (!ofAssemblies_) {
+            Check(add(), tag);
+            return;
+        }
+        if (!assemblyError_.empty()) {
+            return;
+        }
+        try {
+            if (!add()) {
+                assemblyError_ = "the tag " + std::string(tag) + " is given twice";
+            }
+        } catch (const CifError& e) {
+            assemblyError_ = e.message;
+        }
+    }
+
     CChainCodes chains_;
     CCifAtomSite atoms_;
     CCifTable atomPairs_;
@@ -133,6 +165,8 @@ private:
     std::string_view category_;
     Loop loop_ = Loop::kNone;
     CCifTable* table_ = nullptr;
+    bool ofAssemblies_ = false;  // the table KeptTable last found is an assembly table
+    std::string assemblyError_;
     bool first_ = false;
     bool checked_ = false;
     int blocks_ = 0;
@@ -159,6 +193,10 @@ bool CMolecule::ReadCif(CByteSource& text, std::vector<PdbBlock>& kept, size_t& 
         error = "its atom ids run up to " + std::to_string(highest) + " for only " +
                 std::to_string(atomCount) + " atoms, too far apart to keep each in its slot";
         return false;
+    }
+    assemblies_ = ReadCifAssemblies(handler.Tables(), handler.AssemblyError());
+    if (!assemblies_.empty()) {
+        chainLabels_ = std::move(atomSite.ChainLabels());
     }
     std::vector<PdbBlock>& atomBlocks = atomSite.Blocks();
     std::vector<PdbBlock> blocks(1);

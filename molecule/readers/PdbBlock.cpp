@@ -15,6 +15,7 @@ void PdbBlock::Clear() {
     title.clear();
     compound.clear();
     author.clear();
+    remark350.clear();
     texts.Clear();
     hetAtoms = 0;
     ended = false;
@@ -44,6 +45,7 @@ void PdbBlock::AssignCompact(PdbBlock& other) {
     title = other.title;
     compound = other.compound;
     author = other.author;
+    remark350 = other.remark350;
     texts = other.texts;
     hetAtoms = other.hetAtoms;
     ended = other.ended;

@@ -77,7 +77,8 @@ struct PdbBlock {
     std::string title;  // the texts as an mmCIF file gives them
     std::string compound;
     std::string author;
-    PdbTextLines texts;  // a PDB file's text lines, joined when the blocks are
+    std::string remark350;  // REMARK 350 lines, each ended by '\n'
+    PdbTextLines texts;     // a PDB file's text lines, joined when the blocks are
     int32_t hetAtoms = 0;
     bool ended = false;    // an ENDMDL line ended this block and the read
     PdbSerialRun serials;  // set by SumUpSerials

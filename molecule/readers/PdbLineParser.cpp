@@ -20,6 +20,7 @@ enum class Record {
     kSheet,
     kHelix,
     kTurn,
+    kRemark,
     kEnd
 };
 
@@ -28,7 +29,7 @@ constexpr std::pair<std::string_view, Record> kRecordNames[] = {
     {"COMPND", Record::kCompound}, {"AUTHOR", Record::kAuthor}, {"TITLE", Record::kTitle},
     {"ATOM", Record::kAtom},       {"HETATM", Record::kAtom},   {"CONECT", Record::kConect},
     {"SHEET", Record::kSheet},     {"HELIX", Record::kHelix},   {"TURN", Record::kTurn},
-    {"ENDMDL", Record::kEnd},
+    {"ENDMDL", Record::kEnd},      {"REMARK", Record::kRemark},
 };
 
 Record RecordKind(std::string_view word) {
@@ -168,6 +169,12 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
         case Record::kTurn:
             block.turns.push_back(
                 {IntAt(From(line, 8)), IntAt(From(line, 21)), IntAt(From(line, 32))});
+            break;
+        case Record::kRemark:
+            // Only the biological assemblies are read from the remarks, after the whole file.
+            if (word == "REMARK" && Window(line, 8, 3) == "350") {
+                block.remark350.append(line).push_back('\n');
+            }
             break;
         case Record::kEnd:
             block.ended = true;  // only the first model is read

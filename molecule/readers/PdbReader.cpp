@@ -20,6 +20,7 @@
 #include "molecule/ParallelFor.h"
 #include "molecule/readers/LineStream.h"
 #include "molecule/readers/MoleculeInput.h"
+#include "molecule/readers/PdbAssemblies.h"
 #include "molecule/readers/PdbBlock.h"
 #include "molecule/readers/PdbBlockFile.h"
 #include "molecule/readers/PdbLineParser.h"
@@ -67,10 +68,17 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         if (!ReadText(path, options, kept, threads, lastError) || !PlaceAtoms(kept, threads)) {
             atoms = {};
             ClearReadLists();
+            assemblies_ = {};
+            chainLabels_ = {};
+            remark350_ = {};
             lastFailure = Failure::kUnreadable;
             return false;
         }
         kept = {};
+        if (!remark350_.empty()) {
+            assemblies_ = ReadPdbAssemblies(remark350_);
+            remark350_ = {};
+        }
         sheets = std::move(sheetList);
         helices = std::move(helixList);
         turns = std::move(turnList);
@@ -82,6 +90,9 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
     } catch (const PdbSerialRangeError& e) {
         atoms = {};
         ClearReadLists();
+        assemblies_ = {};
+        chainLabels_ = {};
+        remark350_ = {};
         lastFailure = Failure::kUnreadable;
         lastError = e.message;
         return false;
@@ -89,12 +100,18 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         // Everything read so far is given back; nothing here asks for memory.
         atoms = {};
         ClearReadLists();
+        assemblies_ = {};
+        chainLabels_ = {};
+        remark350_ = {};
         FailForMemory();
         return false;
     } catch (const std::length_error&) {
         // A list longer than any memory could hold.
         atoms = {};
         ClearReadLists();
+        assemblies_ = {};
+        chainLabels_ = {};
+        remark350_ = {};
         FailForMemory();
         return false;
     }
@@ -227,6 +244,7 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         title += b.title;
         compound += b.compound;
         author += b.author;
+        remark350_ += b.remark350;
         AppendTexts(b.texts);
         hetAtomCount += b.hetAtoms;
         b.serialBase = slotCount;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -344,6 +345,66 @@ TEST(InfoCommand, MmcifTwinsGiveThePdbFilesCounts) {
         }
         EXPECT_EQ(Tessaline("--info --load " + packed.path(), work.dir()).out, r.out);
     }
+}
+
+// A file that defines assemblies gets an eleventh row, before the rows a load adds; one of them
+// that cannot be built says why there and does not stop the file from reading.
+TEST(InfoCommand, AssembliesRowFollowsTheTenRows) {
+    std::string biomt;
+    for (int k = 1; k <= 5; ++k) {
+        for (int r = 1; r <= 3; ++r) {
+            char line[96];
+            std::snprintf(line, sizeof line,
+                          "REMARK 350   BIOMT%d %3d  %8.6f  %8.6f  %8.6f        %7.5f\n", r, k,
+                          r == 1 ? 1.0 : 0.0, r == 2 ? 1.0 : 0.0, r == 3 ? 1.0 : 0.0, 10.0 * k);
+            biomt += line;
+        }
+    }
+    const std::string text =
+        "REMARK 350 BIOMOLECULE: 1\n"
+        "REMARK 350 AUTHOR DETERMINED BIOLOGICAL UNIT: PENTAMERIC\n"
+        "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A, B,\n"
+        "REMARK 350                    AND CHAINS: C\n" +
+        biomt +
+        "REMARK 350 BIOMOLECULE: 2\n"
+        "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A\n"
+        "REMARK 350   BIOMT1   1  1.000000  0.000000  0.000000        0.00000\n" +
+        AtomLine({.serial = 1, .name = "CA"}) + AtomLine({.serial = 2, .name = "CA", .x = 3.8f});
+    TempFile file(text, "five.pdb");
+    const ProcessResult r = Tessaline("--info --load five.pdb", file.dir());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> expected = kInfoHeaders;
+    expected.insert(expected.end(), {"Assemblies", "Bonds", "Unbonded Atoms"});
+    EXPECT_EQ(Headers(r.out), expected);
+    EXPECT_EQ(Value(r.out, "Assemblies"),
+              "1 (pentameric, 5 copies); 2 (cannot be built: operator 1 lacks its BIOMT2 line)");
+    EXPECT_EQ(Value(r.out, "Atoms"), "3");
+
+    const std::string cif =
+        "data_TWO\n"
+        "loop_\n_pdbx_struct_assembly.id\n_pdbx_struct_assembly.oligomeric_details\n"
+        "_pdbx_struct_assembly.oligomeric_count\n1 60-meric 60\n2 pentameric 5\n"
+        "loop_\n_pdbx_struct_assembly_gen.assembly_id\n_pdbx_struct_assembly_gen.oper_expression\n"
+        "_pdbx_struct_assembly_gen.asym_id_list\n1 (1-60) A\n2 (1-5) A\n"
+        "loop_\n_pdbx_struct_oper_list.id\n_pdbx_struct_oper_list.matrix[1][1]\n"
+        "_pdbx_struct_oper_list.matrix[1][2]\n_pdbx_struct_oper_list.matrix[1][3]\n"
+        "_pdbx_struct_oper_list.vector[1]\n_pdbx_struct_oper_list.matrix[2][1]\n"
+        "_pdbx_struct_oper_list.matrix[2][2]\n_pdbx_struct_oper_list.matrix[2][3]\n"
+        "_pdbx_struct_oper_list.vector[2]\n_pdbx_struct_oper_list.matrix[3][1]\n"
+        "_pdbx_struct_oper_list.matrix[3][2]\n_pdbx_struct_oper_list.matrix[3][3]\n"
+        "_pdbx_struct_oper_list.vector[3]\n";
+    std::string ops;
+    for (int k = 1; k <= 60; ++k) {
+        ops += std::to_string(k) + " 1 0 0 " + std::to_string(k) + " 0 1 0 0 0 0 1 0\n";
+    }
+    TempFile capsid(cif + ops +
+                        "loop_\n_atom_site.id\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n"
+                        "_atom_site.label_asym_id\n_atom_site.Cartn_x\n_atom_site.Cartn_y\n"
+                        "_atom_site.Cartn_z\n1 CA ALA A 0 0 0\n",
+                    "capsid.cif");
+    const ProcessResult c = Tessaline("--info capsid.cif", capsid.dir());
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    EXPECT_EQ(Value(c.out, "Assemblies"), "1 (60-meric, 60 copies); 2 (pentameric, 5 copies)");
 }
 
 TEST(InfoCommand, MissingFileMessageNamesTheFile) {

@@ -72,6 +72,27 @@ TEST(PdbInfoDlg, ShowsTheTenRowsInOrder) {
     EXPECT_EQ(Value(rows, "C-alpha Atoms"), "50");
 }
 
+// The same assemblies row as --info, after the ten.
+TEST(PdbInfoDlg, ShowsTheAssembliesRowWhenTheFileDefinesAny) {
+    const std::string text =
+        "REMARK 350 BIOMOLECULE: 1\n"
+        "REMARK 350 SOFTWARE DETERMINED QUATERNARY STRUCTURE: DIMERIC\n"
+        "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A\n"
+        "REMARK 350   BIOMT1   1  1.000000  0.000000  0.000000        0.00000\n"
+        "REMARK 350   BIOMT2   1  0.000000  1.000000  0.000000        0.00000\n"
+        "REMARK 350   BIOMT3   1  0.000000  0.000000  1.000000        0.00000\n"
+        "REMARK 350   BIOMT1   2 -1.000000  0.000000  0.000000        0.00000\n"
+        "REMARK 350   BIOMT2   2  0.000000 -1.000000  0.000000        0.00000\n"
+        "REMARK 350   BIOMT3   2  0.000000  0.000000  1.000000        0.00000\n" +
+        AtomLine({.serial = 1, .name = "CA", .x = 5});
+    TempFile file(text);
+    PdbFileName = file.path();
+    const Rows rows = DialogRows();
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[10],
+              (std::pair<std::string, std::string>{"Assemblies", "1 (dimeric, 2 copies)"}));
+}
+
 // The launcher's Info on a compressed mmCIF file: the rows of its entry.
 TEST(PdbInfoDlg, ShowsTheRowsOfACompressedMmcifFile) {
     TempFile file(fixtures::Gzip(TempDir::Read(TESSALINE_TEST_DATA_DIR "/mmcif/1tii.cif")),

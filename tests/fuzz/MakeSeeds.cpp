@@ -104,6 +104,25 @@ void SaveCifSeeds(const std::filesystem::path& dir, const std::filesystem::path&
         std::ofstream(gzipDir / (std::string(name) + ".pdb.gz"), std::ios::binary)
             << packedPdb.substr(2);
     }
+    // The assembly tables, which none of the twins has: a product, a list, a bad id.
+    std::string oper = "loop_\n_pdbx_struct_oper_list.id\n";
+    for (const char* item : {"matrix[1][1]", "matrix[1][2]", "matrix[1][3]", "vector[1]",
+                             "matrix[2][1]", "matrix[2][2]", "matrix[2][3]", "vector[2]",
+                             "matrix[3][1]", "matrix[3][2]", "matrix[3][3]", "vector[3]"}) {
+        oper += std::string("_pdbx_struct_oper_list.") + item + "\n";
+    }
+    std::ofstream(dir / "assemblies.cif", std::ios::binary)
+        << "_pdbx_struct_assembly.id 1\n_pdbx_struct_assembly.oligomeric_details dimeric\n"
+           "_pdbx_struct_assembly.oligomeric_count 2\n"
+           "loop_\n_pdbx_struct_assembly_gen.assembly_id\n"
+           "_pdbx_struct_assembly_gen.oper_expression\n_pdbx_struct_assembly_gen.asym_id_list\n"
+           "1 '(1,2)(X0)' A,B\n2 (1-3) A\n"
+        << oper
+        << "1 1 0 0 0 0 1 0 0 0 0 1 0\n2 -1 0 0 10 0 -1 0 0 0 0 1 0\n"
+           "X0 1 0 0 0 0 1 0 0 0 0 1 -5.5\n"
+           "loop_\n_atom_site.id\n_atom_site.label_atom_id\n_atom_site.label_comp_id\n"
+           "_atom_site.label_asym_id\n_atom_site.auth_asym_id\n_atom_site.Cartn_x\n"
+           "_atom_site.Cartn_y\n_atom_site.Cartn_z\n1 CA ALA A P 0 0 0\n2 CA ALA B Q 3 0 0\n";
 }
 
 // Small PDB and mmCIF texts in two xz or two bzip2 streams, after the byte that picks the packer

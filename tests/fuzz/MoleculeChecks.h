@@ -106,6 +106,21 @@ inline void CheckRead(const CMolecule& m) {
     }
     Check(m.atomList.empty() && m.conectList.empty() && m.sheetList.empty() &&
           m.cAlphaList.empty() && m.waterList.empty());
+    // An assembly either can be built, every transform finite, or says why and holds nothing;
+    // label chains name atoms that are there.
+    for (const Assembly& a : m.Assemblies()) {
+        Check(a.error.empty() != a.parts.empty());
+        for (const AssemblyPart& p : a.parts) {
+            Check(!p.chains.empty() && !p.transforms.empty());
+            for (const AssemblyTransform& t : p.transforms) Check(t.IsFinite());
+        }
+    }
+    Check(m.ChainLabels().empty() || !m.Assemblies().empty());
+    for (const AssemblyChainLabel& c : m.ChainLabels()) {
+        for (const auto& [first, last] : c.serialRuns) {
+            Check(first <= last && Occupied(m, first) && Occupied(m, last));
+        }
+    }
 }
 
 inline void CheckLoaded(const CMolecule& m) {
