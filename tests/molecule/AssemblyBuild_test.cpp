@@ -94,11 +94,12 @@ TEST(AssemblyBuild, TheFiveCopiesOfTheSecondAssemblyAreBuiltAndCounted) {
 // A PDB unit of two chains numbered alike (1-4), each with a helix over all four residues,
 // and a biomolecule of three copies of both chains, 40 A apart, and one of chain B only.
 std::string AlikeChains() {
-    std::string t = "HELIX    1   1 ALA A    1  ALA A    4  1\n"
-                    "HELIX    2   2 ALA B    1  ALA B    4  1\n"
-                    "REMARK 350 BIOMOLECULE: 1\n"
-                    "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A,\n"
-                    "REMARK 350                    AND CHAINS: B\n";
+    std::string t =
+        "HELIX    1   1 ALA A    1  ALA A    4  1\n"
+        "HELIX    2   2 ALA B    1  ALA B    4  1\n"
+        "REMARK 350 BIOMOLECULE: 1\n"
+        "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A,\n"
+        "REMARK 350                    AND CHAINS: B\n";
     for (int k = 0; k < 3; ++k) {
         char line[96];
         for (int r = 0; r < 3; ++r) {
@@ -176,11 +177,9 @@ TEST(AssemblyBuild, RequestsThatCannotBeBuiltSayWhyAndLeaveTheUnit) {
     };
     for (const RefusedCase& c : cases) {
         CMolecule m;
-        const std::string error = ReadAndBuild(m, c.text, c.id,
-                                               c.text == capsid || c.text == badOperator
-                                                   ? "capsid.cif"
-                                                   : "unit.pdb",
-                                               c.memory);
+        const std::string error = ReadAndBuild(
+            m, c.text, c.id, c.text == capsid || c.text == badOperator ? "capsid.cif" : "unit.pdb",
+            c.memory);
         EXPECT_NE(error.find(c.words), std::string::npos) << c.what << ": " << error;
         // The unit is left as read.
         EXPECT_LE(m.slotCount, 25) << c.what;

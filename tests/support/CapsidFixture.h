@@ -17,8 +17,7 @@ inline Rotation Multiply(const Rotation& a, const Rotation& b) {
     Rotation out{};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            for (int k = 0; k < 3; ++k)
-                out[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
+            for (int k = 0; k < 3; ++k) out[r * 3 + c] += a[r * 3 + k] * b[k * 3 + c];
     return out;
 }
 
@@ -45,8 +44,7 @@ inline std::vector<Rotation> IcosahedralRotations() {
     const auto known = [&](const Rotation& r) {
         for (const Rotation& g : group) {
             double d = 0;
-            for (int k = 0; k < 9; ++k)
-                d += std::fabs(g[k] - r[k]);
+            for (int k = 0; k < 9; ++k) d += std::fabs(g[k] - r[k]);
             if (d < 1e-6)
                 return true;
         }
@@ -102,9 +100,9 @@ inline std::string CapsidCif(int chains, int residues, double radius = 150.0) {
                 const double x = cx + 2.3 * std::cos(angle);
                 const double y = cy + 2.3 * std::sin(angle);
                 const double z = radius + (r - residues / 2.0) * 1.5 + a * 0.37;
-                std::snprintf(line, sizeof line, "ATOM %d %s %s ALA %s %d %.3f %.3f %.3f %d A%d 1\n",
-                              id++, elements[a], names[a], label(k).c_str(), r + 1, x, y, z, r + 1,
-                              k);
+                std::snprintf(line, sizeof line,
+                              "ATOM %d %s %s ALA %s %d %.3f %.3f %.3f %d A%d 1\n", id++,
+                              elements[a], names[a], label(k).c_str(), r + 1, x, y, z, r + 1, k);
                 t += line;
             }
         }
@@ -113,8 +111,7 @@ inline std::string CapsidCif(int chains, int residues, double radius = 150.0) {
     t += "#\nloop_\n_pdbx_struct_assembly.id\n_pdbx_struct_assembly.oligomeric_details\n"
          "_pdbx_struct_assembly.oligomeric_count\n1 60-meric 60\n2 pentameric 5\n";
     std::string asyms;
-    for (int k = 0; k < chains; ++k)
-        asyms += (k ? "," : "") + label(k);
+    for (int k = 0; k < chains; ++k) asyms += (k ? "," : "") + label(k);
     // The five-fold turns about the vertex: the identity and four more of the group's.
     std::vector<int> five = {1};
     for (size_t g = 1; g < group.size() && five.size() < 5; ++g) {
@@ -123,15 +120,13 @@ inline std::string CapsidCif(int chains, int residues, double radius = 150.0) {
         const double v[3] = {0, 1, phi};
         double moved[3] = {};
         for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                moved[i] += r[i * 3 + j] * v[j];
+            for (int j = 0; j < 3; ++j) moved[i] += r[i * 3 + j] * v[j];
         if (std::fabs(moved[0] - v[0]) + std::fabs(moved[1] - v[1]) + std::fabs(moved[2] - v[2]) <
             1e-6)
             five.push_back(static_cast<int>(g) + 1);
     }
     std::string fiveList;
-    for (size_t k = 0; k < five.size(); ++k)
-        fiveList += (k ? "," : "") + std::to_string(five[k]);
+    for (size_t k = 0; k < five.size(); ++k) fiveList += (k ? "," : "") + std::to_string(five[k]);
     t += "#\nloop_\n_pdbx_struct_assembly_gen.assembly_id\n"
          "_pdbx_struct_assembly_gen.oper_expression\n_pdbx_struct_assembly_gen.asym_id_list\n";
     t += "1 '(1-60)' " + asyms + "\n2 '(" + fiveList + ")' " + asyms + "\n";
