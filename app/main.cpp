@@ -23,6 +23,7 @@
 #include "app/setup/RunDirectory.h"
 #include "app/view/MessageEcho.h"
 #include "platform/qt/RasterThreads.h"
+#include "platform/qt/SurfacelessGl.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ int main(int argc, char** argv) {
     if (!command.record.empty())
         command.record = Absolute(command.record);
     // Qt aborts when it finds no display; a remote shell deserves the reason and exit code 1.
-    if (command.action != CommandLine::Action::kInfo && !HasDisplay()) {
+    // Pictures need none: no window is shown, and they are drawn off-screen.
+    if (command.action == CommandLine::Action::kSnapshot && !HasDisplay()) {
+        surfaceless::UseOffscreenPlatform();
+    } else if (command.action != CommandLine::Action::kInfo && !HasDisplay()) {
         std::cerr << "tessaline: no display to show the program on: DISPLAY is not set\n";
         return kExitFailed;
     }

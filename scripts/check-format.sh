@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a tracked C++ file differs from what the project's .clang-format makes of it, and
-# names the files; `scripts/check-format.sh --fix` formats them in place instead.
+# Fails when a C++ file (tracked, or new and not ignored) differs from what the project's
+# .clang-format makes of it, and names the files; `scripts/check-format.sh --fix` formats them in place instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-mapfile -t files < <(git ls-files '*.cpp' '*.h')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.h')
 if [ "${1:-}" = "--fix" ]; then
     clang-format -i "${files[@]}"
     exit 0

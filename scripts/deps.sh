@@ -8,13 +8,15 @@ set -euo pipefail
 # library, which Debian's gemmi-dev does not pull in): mmCIF files; gemmi: its command-line
 # reader, beside which the mmCIF benchmark runs. x11-utils (xwininfo) and openbox: the view's
 # end-to-end tests, one of them under a window manager. desktop-file-utils: the check of the
-# installed desktop entry. python-biopython-doc: archive entries with biological assemblies, read
-# by the assembly tests.
+# installed desktop entry. libegl-dev, libegl-mesa0 and qt6-base-private-dev: pictures drawn
+# without a display, on EGL's surfaceless platform through Qt's EGL context class.
+# python-biopython-doc: archive entries with biological assemblies, read by the assembly tests.
 packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libx11-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi
-          x11-utils openbox desktop-file-utils python-biopython-doc)
+          x11-utils openbox desktop-file-utils python-biopython-doc
+          libegl-dev libegl-mesa0 qt6-base-private-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/fetch/EntryCode.h"
+
 // $XDG_CACHE_HOME/tessaline, or ~/.cache/tessaline when that is unset, empty or relative (as
 // the XDG rules say); "" when neither variable gives a folder.
 std::string EntryCacheDirectory(const char* xdgCacheHome, const char* home);
@@ -15,12 +17,15 @@ std::string EntryCacheDirectory();
 // holds the code ("1tii.cif.gz", "pdb1tii.ent.gz"), else the code itself. Only letters, digits
 // and ". _ -" are kept, so the name never leaves the folder.
 std::string CachedEntryName(std::string_view url, std::string_view code);
-// directory/name.
-std::string CachedEntryPath(const std::string& directory, std::string_view url,
-                            std::string_view code);
+// The same for what name names: a predicted model's file is named by the address's last
+// segment when it holds the accession ("AF-P69905-F1-model_v6.cif"), else by the archive's id
+// ("AF-P69905-F1"); with the default addresses no model's file takes an entry's name.
+std::string CachedFileName(std::string_view url, const EntryName& name);
 
-// The code of an entry whose cache file is path ("1tii" for DIR/1tii.cif.gz), "" for any other
-// file: lists written before they kept codes named the cache file instead.
+// What the cache file path was fetched for, as it is typed: an entry's code ("1tii" for
+// DIR/1tii.cif.gz) or a predicted model's id ("AF-P69905-F1" for
+// DIR/AF-P69905-F1-model_v6.cif); "" for any other file: lists written before they kept codes
+// named the cache file instead.
 std::string EntryCodeOfCacheFile(const std::string& path, const std::string& directory);
 
 // What fetching one entry needs: its address, its cache file, and why it cannot be fetched
@@ -30,6 +35,6 @@ struct EntryLocation {
     std::string cachePath;
     std::string problem;
 };
-// The entry code from urlTemplate into cacheDirectory.
-EntryLocation LocateEntry(std::string_view code, std::string_view urlTemplate,
+// name (an entry or a predicted model) from urlTemplate into cacheDirectory.
+EntryLocation LocateEntry(const EntryName& name, std::string_view urlTemplate,
                           const std::string& cacheDirectory);

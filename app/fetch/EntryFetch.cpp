@@ -94,6 +94,11 @@ QString EntryFetch::Host() const {
     return current_.host().isEmpty() ? current_.toString() : current_.host();
 }
 
+QString EntryFetch::WithArticle() const {
+    const bool vowel = !noun_.isEmpty() && QStringLiteral("aeiou").contains(noun_[0]);
+    return (vowel ? QStringLiteral("an ") : QStringLiteral("a ")) + noun_;
+}
+
 void EntryFetch::Start() {
     const QString folder = QFileInfo(destination_).absolutePath();
     if (!QDir().mkpath(folder)) {
@@ -152,8 +157,9 @@ void EntryFetch::HeaderArrived() {
     announced_ = length.isValid() ? length.toLongLong() : -1;
     if (announced_ > limits_.maxBytes) {
         Fail(QStringLiteral("Fetching %1 from %2 stopped: the server announced %3 MB; that is not "
-                            "an entry (more than %4). Nothing was kept.")
-                 .arg(code_, Host(), QString::number(announced_ >> 20), Amount(limits_.maxBytes)));
+                            "%4 (more than %5). Nothing was kept.")
+                 .arg(code_, Host(), QString::number(announced_ >> 20), WithArticle(),
+                      Amount(limits_.maxBytes)));
         return;
     }
     const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
@@ -207,8 +213,8 @@ bool EntryFetch::Keep(const char* bytes, qint64 n) {
     const QString tooMuch =
         QStringLiteral(
             "Fetching %1 from %2 stopped: the server sent more than %3; that is not "
-            "an entry. Nothing was kept.")
-            .arg(code_, Host(), Amount(limits_.maxBytes));
+            "%4. Nothing was kept.")
+            .arg(code_, Host(), Amount(limits_.maxBytes), WithArticle());
     if (received_ > limits_.maxBytes) {
         Fail(tooMuch);
         return false;
@@ -347,8 +353,8 @@ void EntryFetch::ReplyFinished() {
         return;
     }
     if (status == 404 || status == 410) {
-        Fail(QStringLiteral("There is no entry %1 at %2 (HTTP %3 for %4).")
-                 .arg(code_, Host(), QString::number(status), current_.toString()));
+        Fail(QStringLiteral("There is no %1 %2 at %3 (HTTP %4 for %5).")
+                 .arg(noun_, code_, Host(), QString::number(status), current_.toString()));
         return;
     }
     if (status != 0 && (status < 200 || status > 299)) {
@@ -398,9 +404,9 @@ void EntryFetch::Conclude() {
         case EntryFileCheck::Verdict::kEntry:
             break;
         case EntryFileCheck::Verdict::kWebPage:
-            Fail(QStringLiteral("Cannot fetch %1: the server at %2 sent a web page, not the entry "
+            Fail(QStringLiteral("Cannot fetch %1: the server at %2 sent a web page, not the %3 "
                                 "(a sign-in page?); nothing was kept.")
-                     .arg(code_, Host()));
+                     .arg(code_, Host(), noun_));
             return;
         case EntryFileCheck::Verdict::kEmpty:
             Fail(QStringLiteral("Fetching %1 from %2 failed: the server sent an empty file.")

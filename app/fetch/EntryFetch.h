@@ -32,6 +32,8 @@ public:
     ~EntryFetch() override;
 
     void SetLimits(const FetchLimits& limits) { limits_ = limits; }
+    // What messages call the file ("entry", the default, or "predicted model").
+    void SetNoun(const QString& noun) { noun_ = noun; }
     // Starts the download; Finished follows, at once when the cache file cannot be written.
     void Start();
     // Stops a running download; Finished follows with kCancelled.
@@ -62,8 +64,11 @@ private:
     QString NetworkFailure(const QNetworkReply& reply) const;
     QString RedirectRefusal(const QUrl& to) const;
     QString Host() const;
+    // "an entry", "a predicted model".
+    QString WithArticle() const;
 
     QString code_;
+    QString noun_ = QStringLiteral("entry");
     QUrl url_;
     QUrl current_;  // where the answer comes from, after redirects
     QString destination_;

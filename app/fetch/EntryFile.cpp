@@ -38,18 +38,27 @@ QString FetchUrlTemplate(const AppProfile& profile) {
         ChooseFetchUrl(std::getenv("TESSALINE_FETCH_URL"), stored.toStdString()));
 }
 
-EntryLocation LocateUserEntry(const QString& code, const AppProfile& profile) {
-    return LocateEntry(code.toStdString(), FetchUrlTemplate(profile).toStdString(),
-                       EntryCacheDirectory());
+QString ModelUrlTemplate(const AppProfile& profile) {
+    const QString stored = profile.GetString("Fetch", "ModelURL", QString());
+    return QString::fromStdString(
+        ChooseModelUrl(std::getenv("TESSALINE_MODEL_URL"), stored.toStdString()));
+}
+
+EntryLocation LocateUserEntry(const EntryName& name, const AppProfile& profile) {
+    const QString urlTemplate = name.kind == EntryName::Kind::kPredictedModel
+                                    ? ModelUrlTemplate(profile)
+                                    : FetchUrlTemplate(profile);
+    return LocateEntry(name, urlTemplate.toStdString(), EntryCacheDirectory());
 }
 
 EntryFile FileForText(const std::string& text, const AppProfile& profile, FetchFrontEnd& front) {
     EntryFile result;
     result.file = text;
-    if (!NamesEntry(text))
+    const EntryName name = EntryOfText(text);
+    if (name.kind == EntryName::Kind::kNone)
         return result;
-    const QString code = QString::fromStdString(text).toUpper();
-    const EntryLocation location = LocateUserEntry(code, profile);
+    const QString code = QString::fromStdString(name.shown);
+    const EntryLocation location = LocateUserEntry(name, profile);
     if (!location.problem.empty())
         return Failed(QStringLiteral("Cannot fetch %1: %2.")
                           .arg(code, QString::fromStdString(location.problem)));
@@ -73,6 +82,7 @@ EntryFile FileForText(const std::string& text, const AppProfile& profile, FetchF
                             QFile::decodeName(aside.c_str()), code));
     }
     EntryFetch fetch(code, QUrl(QString::fromStdString(location.url)), shown);
+    fetch.SetNoun(QString::fromLatin1(EntryNoun(name.kind)));
     front.Follow(fetch);
     switch (fetch.Result()) {
         case EntryFetch::Outcome::kDone:

@@ -207,8 +207,9 @@ const char* UsageText() {
            "NAME is a key as in F1, P, LSHIFT, NUMPADPLUS, RMENU, ESCAPE. ITEM:ITEM goes on\n"
            "without the release tick; WAIT*N holds nothing; JOY(X,Y,BUTTONS) holds the\n"
            "joystick. @FILE reads LIST from FILE (a recorded flight).\n"
-           "FILE: a PDB or mmCIF file, plain or compressed, or a Protein Data Bank entry\n"
-           "code such as 1tii (fetched once into ~/.cache/tessaline).\n"
+           "FILE: a PDB or mmCIF file, plain or compressed, a Protein Data Bank entry\n"
+           "code such as 1tii, or a UniProt accession such as P69905 or AF-P69905-F1 for\n"
+           "its predicted model (fetched once into ~/.cache/tessaline).\n"
            "--assembly ID (with --info, --view, --snapshot, --benchmark or the launcher)\n"
            "builds the file's biological assembly ID instead of the deposited model.\n";
 }

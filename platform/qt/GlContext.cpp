@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/graphics/MemorySurface.h"
+#include "platform/qt/SurfacelessGl.h"
 
 namespace {
 
@@ -58,10 +59,23 @@ bool GlContext::Create(QWindow* window) {
     return MakeNative();
 }
 
-bool GlContext::MakeNative() {
+QOpenGLContext* GlContext::CreateNativeContext() {
+    if (surfaceless::Active())
+        return surfaceless::CreateContext(SurfaceFormat());
     auto* context = new QOpenGLContext;
     context->setFormat(SurfaceFormat());
-    if (!context->create() || !context->makeCurrent(surface_)) {
+    if (!context->create()) {
+        delete context;
+        return nullptr;
+    }
+    return context;
+}
+
+bool GlContext::MakeNative() {
+    QOpenGLContext* context = CreateNativeContext();
+    if (!context)
+        return false;
+    if (!context->makeCurrent(surface_)) {
         delete context;
         return false;
     }

@@ -45,6 +45,9 @@ public:
     // compatible core context, in which glBegin, the matrix stack and the fixed lights do not
     // exist.
     static QSurfaceFormat SurfaceFormat();
+    // A created native context of SurfaceFormat(), from the platform's own GL or, where there
+    // is no display, from surfaceless EGL; null when neither can give one.
+    static QOpenGLContext* CreateNativeContext();
 
     GlContext() = default;
     ~GlContext();

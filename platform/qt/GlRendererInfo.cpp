@@ -4,6 +4,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <algorithm>
+#include <memory>
 
 #include "platform/qt/GlContext.h"
 
@@ -15,9 +16,9 @@ GlRendererInfo GlRendererInfo::Probe() {
     QOffscreenSurface surface;
     surface.setFormat(GlContext::SurfaceFormat());
     surface.create();
-    QOpenGLContext context;
-    context.setFormat(GlContext::SurfaceFormat());
-    if (surface.isValid() && context.create() && context.makeCurrent(&surface)) {
+    const std::unique_ptr<QOpenGLContext> made(GlContext::CreateNativeContext());
+    if (made && surface.isValid() && made->makeCurrent(&surface)) {
+        QOpenGLContext& context = *made;
         QOpenGLFunctions* gl = context.functions();
         const auto* name = reinterpret_cast<const char*>(gl->glGetString(GL_RENDERER));
         info.renderer = name ? name : "OpenGL";

@@ -1,6 +1,6 @@
-// "tessaline --info CODE" as a process against a local HTTP server: the entry is fetched into
-// the user's cache and read from there, later without the network; what the address comes
-// from; and what a user is told when the entry cannot be had.
+// "tessaline --info CODE" and "--info ACCESSION" as a process against a local HTTP server: the
+// entry or predicted model is fetched into the user's cache and read from there, later without
+// the network; what the address comes from; and what a user is told when it cannot be had.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -37,7 +37,7 @@ protected:
     ProcessResult Tessaline(const std::string& args, const std::string& fetchUrl,
                             const std::string& environment = "", const std::string& wrapper = "") {
         std::string env =
-            "env -u http_proxy -u https_proxy -u all_proxy -u no_proxy "
+            "env -u http_proxy -u https_proxy -u all_proxy -u no_proxy -u TESSALINE_MODEL_URL "
             "XDG_CACHE_HOME='" +
             Dir() + "/cache' XDG_CONFIG_HOME='" + Dir() + "/config' " + environment;
         env += fetchUrl.empty() ? "env -u TESSALINE_FETCH_URL "
@@ -46,6 +46,11 @@ protected:
     }
 
     ProcessResult InfoOfSample() { return Tessaline("--info '" + sample_ + "'", ""); }
+
+    // The environment words that make modelUrl the predicted models' address template.
+    static std::string ModelUrl(const std::string& modelUrl) {
+        return "TESSALINE_MODEL_URL='" + modelUrl + "' ";
+    }
 
     // Every file in the cache folder, hidden ones included.
     std::vector<std::string> CacheFiles() const {
@@ -59,6 +64,7 @@ protected:
     TempDir work_;
     e2e::LocalHttpServer server_;
     const std::string sample_ = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
+    const std::string model_ = TESSALINE_TEST_DATA_DIR "/mmcif/predicted-model.cif";
 };
 
 TEST_F(FetchCommand, ACodeIsFetchedIntoTheCacheAndReadFromThereWithoutTheNetwork) {
@@ -312,6 +318,99 @@ TEST_F(FetchCommand, AFileNamedLikeACodeIsTheFile) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, InfoOfSample().out);
     EXPECT_EQ(server_.Requests("/1abc.pdb"), 0);
+}
+
+// A UniProt accession, or the model archive's id, fetches the predicted model from its own
+// address into the same cache, where a later run finds it without the network.
+TEST_F(FetchCommand, AnAccessionFetchesThePredictedModelIntoTheCache) {
+    const std::string served = Slurp(model_);
+    server_.Serve("/files/AF-P69905-F1-model_v6.cif", Answer{200, served});
+    const std::string models =
+        ModelUrl(server_.Address("/files/AF-{accession}-F{fragment}-model_v6.cif"));
+    const ProcessResult expected = Tessaline("--info --load '" + model_ + "'", "");
+    ASSERT_EQ(expected.exitCode, 0) << expected.err;
+
+    // The entries' address is not the models'.
+    const ProcessResult fetched =
+        Tessaline("--info --load P69905", server_.Address("/{code}.pdb"), models);
+    ASSERT_EQ(fetched.exitCode, 0) << fetched.err;
+    EXPECT_EQ(fetched.out, expected.out);
+    EXPECT_EQ(CacheFiles(), std::vector<std::string>{"AF-P69905-F1-model_v6.cif"});
+    EXPECT_TRUE(Slurp(CacheDir() + "/AF-P69905-F1-model_v6.cif") == served);
+    EXPECT_EQ(server_.Requests("/files/AF-P69905-F1-model_v6.cif"), 1);
+
+    server_.Stop();
+    for (const char* text : {"p69905", "AF-P69905-F1", "af-p69905-f1"}) {
+        const ProcessResult cached = Tessaline(std::string("--info --load ") + text, "", models);
+        EXPECT_EQ(cached.exitCode, 0) << text << ": " << cached.err;
+        EXPECT_EQ(cached.out, expected.out) << text;
+    }
+}
+
+TEST_F(FetchCommand, TheModelAddressComesFromTheEnvironmentThenTheProfile) {
+    fs::create_directories(Dir() + "/config/Tessaline");
+    std::ofstream(Dir() + "/config/Tessaline/Tessaline.ini")
+        << "[Fetch]\nURL=" << server_.Address("/codes/{code}.pdb")
+        << "\nModelURL=" << server_.Address("/profile/{accession}.cif") << "\n";
+    server_.Serve("/profile/P69905.cif", Answer{200, Slurp(model_)});
+    server_.Serve("/env/Q9Y6C9.cif", Answer{200, Slurp(model_)});
+
+    const ProcessResult fromProfile = Tessaline("--info p69905", "");
+    EXPECT_EQ(fromProfile.exitCode, 0) << fromProfile.err;
+    EXPECT_EQ(server_.Requests("/profile/P69905.cif"), 1);
+
+    const ProcessResult fromEnvironment =
+        Tessaline("--info q9y6c9", "", ModelUrl(server_.Address("/env/{accession}.cif")));
+    EXPECT_EQ(fromEnvironment.exitCode, 0) << fromEnvironment.err;
+    EXPECT_EQ(server_.Requests("/env/Q9Y6C9.cif"), 1);
+    EXPECT_EQ(server_.Requests("/profile/Q9Y6C9.cif"), 0);
+}
+
+TEST_F(FetchCommand, AModelThatCannotBeHadIsSaidByItsAccession) {
+    const std::string models = ModelUrl(server_.Address("/AF-{accession}-F{fragment}.cif"));
+    const ProcessResult missing = Tessaline("--info P99999", "", models);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.out.empty());
+    EXPECT_NE(missing.err.find("tessaline: There is no predicted model P99999 at 127.0.0.1 "
+                               "(HTTP 404 for " +
+                               server_.Address("/AF-P99999-F1.cif") + ")"),
+              std::string::npos)
+        << missing.err;
+
+    server_.Serve("/AF-P69905-F1.cif",
+                  Answer{200, "<html><body>Sign in to the Wi-Fi</body></html>"});
+    const ProcessResult portal = Tessaline("--info AF-P69905-F1", "", models);
+    EXPECT_EQ(portal.exitCode, 1);
+    EXPECT_NE(portal.err.find("Cannot fetch AF-P69905-F1: the server at 127.0.0.1 sent a web "
+                              "page, not the predicted model"),
+              std::string::npos)
+        << portal.err;
+
+    const ProcessResult noAccession =
+        Tessaline("--info P69905", "", ModelUrl(server_.Address("/{code}.cif")));
+    EXPECT_EQ(noAccession.exitCode, 1);
+    EXPECT_NE(noAccession.err.find("Cannot fetch P69905: the model address"), std::string::npos)
+        << noAccession.err;
+    EXPECT_NE(noAccession.err.find("has no {accession} in it"), std::string::npos)
+        << noAccession.err;
+
+    const ProcessResult noFragment = Tessaline(
+        "--info AF-P69905-F2", "", ModelUrl(server_.Address("/AF-{accession}-F1-model_v4.cif")));
+    EXPECT_EQ(noFragment.exitCode, 1);
+    EXPECT_NE(noFragment.err.find("has no {fragment} in it, so fragment 2 cannot be asked for"),
+              std::string::npos)
+        << noFragment.err;
+    EXPECT_TRUE(CacheFiles().empty());
+}
+
+// Six characters are a file's name too: a file of that name is the file.
+TEST_F(FetchCommand, AFileNamedLikeAnAccessionIsTheFile) {
+    fs::copy_file(sample_, Dir() + "/P69905");
+    const ProcessResult r =
+        Tessaline("--info P69905", "", ModelUrl(server_.Address("/{accession}.cif")));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, InfoOfSample().out);
+    EXPECT_EQ(server_.Requests("/P69905.cif"), 0);
 }
 
 }  // namespace

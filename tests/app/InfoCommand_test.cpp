@@ -233,13 +233,14 @@ TEST(InfoCommand, HelpAndVersionGoToStandardOutputAndSucceed) {
 }
 
 // Without any display (a remote shell) the commands that show something say why they cannot,
-// with the documented exit code, instead of aborting; the summary needs no display.
+// with the documented exit code, instead of aborting; the summary needs no display (nor do
+// pictures: HeadlessSnapshot_test).
 TEST(InfoCommand, WithoutADisplayTheWindowedCommandsSaySoAndFail) {
     TempFile work("");
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM";
     const std::string sample = TESSALINE_DATA_DIR "/PDB/1tii.pdb";
-    for (const std::string& args : {"--view " + sample, "--snapshot out.png " + sample,
-                                    "--benchmark " + sample, sample, std::string()}) {
+    for (const std::string& args :
+         {"--view " + sample, "--benchmark " + sample, sample, std::string()}) {
         SCOPED_TRACE(args);
         const ProcessResult r = Tessaline(args, work.dir(), noDisplay);
         EXPECT_EQ(r.exitCode, 1);

@@ -1,6 +1,6 @@
 // The launcher's file field end to end: an entry code fetched with its progress dialog, a code
-// typed into the field, and files dragged from outside (a real drag and drop over the X server)
-// onto the launcher and onto a running view.
+// typed into the field, a predicted model fetched by its accession, and files dragged from outside
+// (a real drag and drop over the X server) onto the launcher and onto a running view.
 #include <QDrag>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -115,6 +115,43 @@ TEST_F(LauncherEndToEnd, AnEntryCodeIsFetchedWithItsProgressThenStartedAndATyped
     ASSERT_TRUE(EscapeBackToTheLauncher(view));
     EXPECT_EQ(server.Requests("/1tii.pdb"), 1);
     EXPECT_EQ(server.Requests("/2abc.pdb"), 1);
+    EXPECT_EQ(Quit(), 0);
+}
+
+// The same path for a predicted model, from its own address, with the accession in messages.
+TEST_F(LauncherEndToEnd, AnAccessionIsFetchedWithItsProgressAsAPredictedModelAndStarted) {
+    QFile fixture(TESSALINE_TEST_DATA_DIR "/mmcif/predicted-model.cif");
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const std::string model = fixture.readAll().toStdString();
+    e2e::LocalHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    e2e::LocalHttpServer::Answer slow{200, model};
+    slow.pieceBytes = model.size() / 20 + 1;
+    slow.pauseMs = 150;
+    server.Serve("/files/AF-P69905-F1-model_v6.cif", slow);
+    QProcessEnvironment env = program_.processEnvironment();
+    env.insert("TESSALINE_FETCH_URL", QString::fromStdString(server.Address("/{code}.pdb")));
+    env.insert(
+        "TESSALINE_MODEL_URL",
+        QString::fromStdString(server.Address("/files/AF-{accession}-F{fragment}-model_v6.cif")));
+    env.insert("XDG_CACHE_HOME", config_.filePath("cache"));
+    program_.setProcessEnvironment(env);
+
+    Start({"p69905"});
+    EXPECT_FALSE(VisibleWindow("Fetching P69905").isEmpty()) << "no progress dialog";
+    const QString cached = config_.filePath("cache/tessaline/AF-P69905-F1-model_v6.cif");
+    QElapsedTimer wait;
+    wait.start();
+    while ((!QFile::exists(cached) || IsVisible("Fetching P69905")) && wait.elapsed() < kWaitMs)
+        QThread::msleep(100);
+    ASSERT_TRUE(QFile::exists(cached)) << Err().toStdString();
+    Click(156, 156, 42, 10);  // Window
+    ClickStart();
+    const QString view = ViewWindow();
+    ASSERT_FALSE(view.isEmpty()) << "no view of the fetched model: " << Err().toStdString();
+    EXPECT_EQ(Profile("Files/Load"), "p69905");
+    ASSERT_TRUE(EscapeBackToTheLauncher(view));
+    EXPECT_EQ(server.Requests("/files/AF-P69905-F1-model_v6.cif"), 1);
     EXPECT_EQ(Quit(), 0);
 }
 
