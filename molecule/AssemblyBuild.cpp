@@ -24,7 +24,7 @@ namespace {
 struct PartAtoms {
     std::vector<int32_t> rank;
     std::vector<int32_t> serials;
-    std::vector<int32_t> cAlphasBefore;  // by unit C-alpha index: taken C-alphas before it
+    std::vector<int32_t> cAlphasBefore;   // by unit C-alpha index: taken C-alphas before it
     std::unordered_set<uint32_t> chains;  // ChainKey of every taken C-alpha
     int64_t hetAtoms = 0;
 };
@@ -79,15 +79,24 @@ PartAtoms Select(const CMolecule& unit, const AssemblyPart& part) {
             p.chains.insert(ChainKey(c.chainId, c.chain));
         }
     }
-    // Which atoms were HETATM records is not kept per atom: a part of the whole unit has all
-    // of its HETATM atoms, a share of it that share of them.
-    const int64_t unitAtoms = static_cast<int64_t>(
-        std::count_if(unit.atoms.begin(), unit.atoms.end(),
-                      [](const AtomRecord& a) { return a.serial != 0; }));
-    p.hetAtoms = unitAtoms == 0 ? 0
-                                : (int64_t{unit.hetAtomCount} * static_cast<int64_t>(p.serials.size()) +
-                                   unitAtoms / 2) /
-                                      unitAtoms;
+    // Which atoms were HETATM records is not kept per atom. Waters are (the reader lists
+    // them), so a part has its own waters and, of the unit's other HETATM atoms, the share of
+    // the unit's other atoms it takes.
+    int64_t unitAtoms = 0;
+    for (const AtomRecord& a : unit.atoms) {
+        unitAtoms += a.serial != 0 ? 1 : 0;
+    }
+    int64_t takenWaters = 0;
+    for (int32_t w : unit.waters) {
+        takenWaters +=
+            w > 0 && static_cast<size_t>(w) < taken.size() && taken[static_cast<size_t>(w)];
+    }
+    const int64_t waters = static_cast<int64_t>(unit.waters.size());
+    const int64_t otherHet = std::max<int64_t>(int64_t{unit.hetAtomCount} - waters, 0);
+    const int64_t others = unitAtoms - waters;
+    const int64_t takenOthers = static_cast<int64_t>(p.serials.size()) - takenWaters;
+    p.hetAtoms = std::min<int64_t>(takenWaters, unit.hetAtomCount) +
+                 (others > 0 ? (otherHet * takenOthers + others / 2) / others : 0);
     return p;
 }
 

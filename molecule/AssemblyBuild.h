@@ -22,6 +22,7 @@ size_t PhysicalMemoryBytes();
 // error, and molecule as it was, when the file defines no such assembly (error lists those
 // it does), when its definition is in error, when a transform is not finite, when its chains
 // hold no atom, or when the copies would not fit in memory or in the atom numbering. error
-// does not name the file: the caller does.
+// does not name the file: the caller does. HETATM atoms are not marked one by one: a copy
+// counts its own waters and, of the unit's other HETATM atoms, the share of the unit it takes.
 bool BuildAssembly(CMolecule& molecule, const std::string& id, std::string& error,
                    size_t memoryBytes = PhysicalMemoryBytes());
