@@ -135,5 +135,5 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    return RunLauncher(argc, argv, command.file, warning);
+    return RunLauncher(argc, argv, command.file, warning, command.assembly);
 }
