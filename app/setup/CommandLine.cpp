@@ -188,7 +188,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "usage: tessaline [--assembly ID] [FILE]\n"
+    return "usage: tessaline [FILE]\n"
+           "       tessaline --assembly ID FILE  the launcher, with that assembly chosen\n"
            "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
