@@ -1,5 +1,9 @@
 #include "layers/BondLayer.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include "layers/ColoredVertex.h"
 #include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
@@ -7,6 +11,13 @@
 
 CBondLayer::CBondLayer(const CMolecule& molecule) {
     const size_t slots = layers::SlotCount(molecule);
+    // The first vertex an atom got in the open chunk, which the far lines use for it:
+    // chunkOf[slot] names the chunk that gave it, so that nothing has to be cleared when the
+    // next chunk opens. The far lines' graph is the atoms', not the vertices'.
+    std::vector<uint32_t> chunkOf(molecule.atoms.size(), UINT32_MAX);
+    std::vector<uint16_t> firstOf(molecule.atoms.size(), 0);
+    std::vector<uint16_t> atomIndices;  // like chunkIndices_, by each atom's first vertex
+    auto chunkNumber = static_cast<uint32_t>(0);
     Run run;
     Chunk chunk;
     size_t chunkAtoms = 0;
@@ -18,6 +29,20 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
         chunk.firstIndex = chunkIndices_.size();
         chunk.firstCross = crosses_.size();
         chunkAtoms = 0;
+        ++chunkNumber;
+    };
+    // A vertex of the atom in the open chunk. Each line has vertices of its own, as GL is
+    // handed them: sharing one vertex among an atom's lines moves a few far, fogged pixels in
+    // software GL.
+    const auto addVertex = [&](size_t slot, const AtomRecord& atom) {
+        const auto local = static_cast<uint16_t>(chunk.vertexCount++);
+        if (chunkOf[slot] != chunkNumber) {
+            chunkOf[slot] = chunkNumber;
+            firstOf[slot] = local;
+        }
+        vertices_.push_back(layers::ColoredVertex(atom.position, atom.color));
+        chunk.box.Add(atom.position);
+        return local;
     };
     closeChunk();
     for (size_t i = 0; i < slots; ++i) {
@@ -40,13 +65,13 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
         }
         if (atom.bondCount <= 0)
             continue;
-        const AtomRecord* partners[4];
+        size_t partners[4];
         size_t partnerCount = 0;
         for (int32_t serial : atom.bonds) {
             if (serial == -1)
                 continue;
-            if (const AtomRecord* partner = layers::OccupiedAtom(molecule, serial))
-                partners[partnerCount++] = partner;
+            if (layers::OccupiedAtom(molecule, serial))
+                partners[partnerCount++] = static_cast<size_t>(serial);
         }
         if (partnerCount == 0)
             continue;
@@ -56,20 +81,19 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
             closeChunk();  // a chunk's lines lie within one run
         }
         const auto a = static_cast<uint16_t>(run.vertexCount);
-        const auto c = static_cast<uint16_t>(chunk.vertexCount);
-        vertices_.push_back(layers::ColoredVertex(atom.position, atom.color));
-        chunk.box.Add(atom.position);
+        const uint16_t c = addVertex(i, atom);
         for (size_t k = 0; k < partnerCount; ++k) {
-            vertices_.push_back(layers::ColoredVertex(partners[k]->position, partners[k]->color));
-            chunk.box.Add(partners[k]->position);
+            const AtomRecord& partner = molecule.atoms[partners[k]];
+            const uint16_t p = addVertex(partners[k], partner);
             indices_.push_back(a);
             indices_.push_back(static_cast<uint16_t>(run.vertexCount + 1 + k));
             chunkIndices_.push_back(c);
-            chunkIndices_.push_back(static_cast<uint16_t>(chunk.vertexCount + 1 + k));
+            chunkIndices_.push_back(p);
+            atomIndices.push_back(firstOf[i]);
+            atomIndices.push_back(firstOf[partners[k]]);
         }
         run.vertexCount += 1 + partnerCount;
         run.indexCount += 2 * partnerCount;
-        chunk.vertexCount += 1 + partnerCount;
         chunk.indexCount += 2 * partnerCount;
         if (++chunkAtoms == kChunkAtoms)
             closeChunk();
@@ -77,6 +101,57 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
     closeChunk();
     // A molecule without bonds still makes its one (empty) indexed call.
     runs_.push_back(run);
+    BuildCoarseLines(atomIndices);
+}
+
+void CBondLayer::BuildCoarseLines(const std::vector<uint16_t>& atomIndices) {
+    // Per chunk: each vertex's lines, then trails walked through lines not yet taken, each
+    // starting where an odd number of lines meet where there is one (so that a chain is walked
+    // whole, not cut in two), every other atom of a trail left out.
+    std::vector<std::vector<std::pair<uint16_t, size_t>>> lines;  // (other end, line) by vertex
+    std::vector<uint8_t> taken;
+    std::vector<uint16_t> trail;
+    for (Chunk& chunk : chunks_) {
+        chunk.firstCoarseIndex = coarseIndices_.size();
+        lines.assign(chunk.vertexCount, {});
+        const size_t lineCount = chunk.indexCount / 2;
+        taken.assign(lineCount, 0);
+        for (size_t l = 0; l < lineCount; ++l) {
+            const uint16_t a = atomIndices[chunk.firstIndex + 2 * l];
+            const uint16_t b = atomIndices[chunk.firstIndex + 2 * l + 1];
+            lines[a].emplace_back(b, l);
+            lines[b].emplace_back(a, l);
+        }
+        const auto walkFrom = [&](uint16_t start) {
+            for (;;) {
+                trail.assign(1, start);
+                for (bool moved = true; moved;) {
+                    moved = false;
+                    for (const auto& [other, l] : lines[trail.back()]) {
+                        if (taken[l])
+                            continue;
+                        taken[l] = 1;
+                        trail.push_back(other);
+                        moved = true;
+                        break;
+                    }
+                }
+                if (trail.size() < 2)
+                    return;
+                for (size_t k = 0; k + 1 < trail.size(); k += 2) {
+                    coarseIndices_.push_back(trail[k]);
+                    coarseIndices_.push_back(trail[std::min(k + 2, trail.size() - 1)]);
+                }
+            }
+        };
+        for (size_t v = 0; v < chunk.vertexCount; ++v) {
+            if (lines[v].size() % 2 == 1)
+                walkFrom(static_cast<uint16_t>(v));
+        }
+        for (size_t v = 0; v < chunk.vertexCount; ++v) walkFrom(static_cast<uint16_t>(v));
+        chunk.coarseIndexCount = coarseIndices_.size() - chunk.firstCoarseIndex;
+    }
+    drawnCoarse_.assign(chunks_.size(), 0);
 }
 
 void CBondLayer::Draw(CRenderDevice& device, const CullingChoice& culling) const {
@@ -84,17 +159,22 @@ void CBondLayer::Draw(CRenderDevice& device, const CullingChoice& culling) const
     if (!d3d)
         return;
     const CViewCulling view(d3d, culling, CViewCulling::Blending::kOpaque);
-    std::vector<const Chunk*> shown;
-    if (view.Active()) {
-        shown.reserve(chunks_.size());
-        for (const Chunk& chunk : chunks_) {
-            if (view.Sees(chunk.box))
-                shown.push_back(&chunk);
-        }
+    std::vector<Shown> shown;
+    bool anyCoarse = false;
+    shown.reserve(chunks_.size());
+    for (size_t k = 0; k < chunks_.size(); ++k) {
+        const Chunk& chunk = chunks_[k];
+        if (!view.Sees(chunk.box))
+            continue;
+        const float pixels = view.PixelsAcross(chunk.box, kBondLength);
+        uint8_t& coarse = drawnCoarse_[k];
+        coarse = coarse ? !(pixels > kFineAbovePixels) : pixels < kCoarseBelowPixels;
+        anyCoarse = anyCoarse || coarse;
+        shown.push_back(Shown{&chunk, coarse != 0});
     }
     d3d->SetTexture(0, nullptr);
     d3d->SetRenderState(D3DRENDERSTATE_LIGHTING, 0);
-    if (!view.Active() || shown.size() == chunks_.size())
+    if (!anyCoarse && shown.size() == chunks_.size())
         DrawRuns(device);
     else
         DrawChunks(device, shown);
@@ -114,16 +194,20 @@ void CBondLayer::DrawRuns(CRenderDevice& device) const {
     }
 }
 
-void CBondLayer::DrawChunks(CRenderDevice& device, const std::vector<const Chunk*>& shown) const {
-    for (const Chunk* chunk : shown) {
-        for (size_t k = 0; k < chunk->crossVertices; k += 6)
-            device.DrawLitLineList(&crosses_[chunk->firstCross + k], 6);
+void CBondLayer::DrawChunks(CRenderDevice& device, const std::vector<Shown>& shown) const {
+    for (const Shown& s : shown) {
+        for (size_t k = 0; k < s.chunk->crossVertices; k += 6)
+            device.DrawLitLineList(&crosses_[s.chunk->firstCross + k], 6);
     }
-    for (const Chunk* chunk : shown) {
-        if (chunk->indexCount == 0)
+    for (const Shown& s : shown) {
+        const Chunk& chunk = *s.chunk;
+        const std::vector<uint16_t>& indices = s.coarse ? coarseIndices_ : chunkIndices_;
+        const size_t first = s.coarse ? chunk.firstCoarseIndex : chunk.firstIndex;
+        const size_t count = s.coarse ? chunk.coarseIndexCount : chunk.indexCount;
+        if (count == 0)
             continue;
-        device.DrawLitIndexedLineList(
-            &vertices_[chunk->firstVertex], static_cast<DWORD>(chunk->vertexCount),
-            &chunkIndices_[chunk->firstIndex], static_cast<DWORD>(chunk->indexCount));
+        device.DrawLitIndexedLineList(&vertices_[chunk.firstVertex],
+                                      static_cast<DWORD>(chunk.vertexCount), &indices[first],
+                                      static_cast<DWORD>(count));
     }
 }

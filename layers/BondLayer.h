@@ -7,9 +7,16 @@
 // runs. A partner that names no occupied slot (beyond the slots, or an empty one) is skipped.
 //
 // Neighbouring atoms in slot order (a stretch of a chain) also form chunks with a box around
-// their lines and crosses. While every chunk can show, a frame draws the runs as above; when
-// some cannot (see ViewCulling.h), it draws the crosses and then the lines of the others, a
-// chunk a call, in the same order.
+// their lines and crosses. While every chunk can show in full, a frame draws the runs as above;
+// when some cannot (see ViewCulling.h) or are drawn in less detail, it draws the crosses and
+// then the lines of the others, a chunk a call, in the same order.
+//
+// Far away a bond comes out a few pixels long and the bend at an atom between two bonds is
+// hardly seen: a chunk whose bond length projects below kCoarseBelowPixels draws its bonds two
+// at a time along chains of atoms, one line from an atom to the atom after next (about half as
+// many lines, each as long as the two it stands for, in the colours of its ends). It takes
+// its own bonds again only once the bond length projects above kFineAbovePixels, so that a
+// chunk at the switch does not flicker while flying.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +34,9 @@ public:
     static constexpr size_t kMaxRunVertices = 65536;  // what a 16-bit index reaches
     static constexpr float kCrossHalfLength = 0.1f;   // molecule units (angstrom)
     static constexpr size_t kChunkAtoms = 48;         // atoms with lines or a cross
+    static constexpr float kBondLength = 1.5f;        // a typical bond, molecule units
+    static constexpr float kCoarseBelowPixels = 4.0f;
+    static constexpr float kFineAbovePixels = 5.0f;
 
     explicit CBondLayer(const CMolecule& molecule);
 
@@ -51,9 +61,18 @@ private:
         size_t indexCount = 0;
         size_t firstCross = 0;  // crosses: vertices in crosses_
         size_t crossVertices = 0;
+        size_t firstCoarseIndex = 0;  // the far lines, in coarseIndices_
+        size_t coarseIndexCount = 0;
     };
+    struct Shown {
+        const Chunk* chunk;
+        bool coarse;
+    };
+    // The far lines of every chunk, from its own; atomIndices: the chunk indices, each atom
+    // by the first of its vertices in the chunk.
+    void BuildCoarseLines(const std::vector<uint16_t>& atomIndices);
     void DrawRuns(CRenderDevice& device) const;
-    void DrawChunks(CRenderDevice& device, const std::vector<const Chunk*>& shown) const;
+    void DrawChunks(CRenderDevice& device, const std::vector<Shown>& shown) const;
 
     std::vector<LitVertex> vertices_;
     std::vector<uint16_t> indices_;  // relative to their run's first vertex
@@ -61,4 +80,7 @@ private:
     std::vector<LitVertex> crosses_;      // six per unbonded atom
     std::vector<uint16_t> chunkIndices_;  // relative to their chunk's first vertex
     std::vector<Chunk> chunks_;
+    std::vector<uint16_t> coarseIndices_;  // relative to their chunk's first vertex
+    // By chunk: drawn with its far lines last time (the margin against flicker).
+    mutable std::vector<uint8_t> drawnCoarse_;
 };

@@ -90,6 +90,14 @@ CRibbonLayer::CRibbonLayer(const CMolecule& molecule, RibbonKind kind, size_t bu
             e.lastPosition = lastAtom->position;
             e.hasCurve = e.last > e.first && missingBefore[static_cast<size_t>(e.last) + 1] ==
                                                  missingBefore[static_cast<size_t>(e.first)];
+            if (e.hasCurve) {
+                float length = 0.0f;
+                for (int32_t i = e.first; i < e.last; ++i) {
+                    length += Vec3Length(Vec3Sub(layers::CAlphaAtom(molecule, i + 1)->position,
+                                                 layers::CAlphaAtom(molecule, i)->position));
+                }
+                e.spacing = length / static_cast<float>(e.last - e.first);
+            }
         }
         Element& e = elements_[static_cast<size_t>(it->second)];
         e.drawnByAll = e.drawnByAll || ends.drawnByAll;
@@ -118,6 +126,7 @@ void CRibbonLayer::Prepare(float width, float step) {
             quads_ = {};
         }
     }
+    KeepCoarse(width, step);
     missingForMemory_ = std::any_of(elements_.begin(), elements_.end(), [](const Element& e) {
         return e.drawnByAll && e.wantedQuads > 0 && !e.kept;
     });
@@ -137,14 +146,39 @@ void CRibbonLayer::KeepWithin(size_t budgetQuads, float width, const std::vector
         if (!e.kept)
             continue;
         e.firstQuad = quads_.size() / 4;
-        BuildQuads(e, width, ts);
+        e.quadCount = BuildQuads(e, width, ts, quads_);
         e.box = ChunkBox{};
         for (size_t v = 4 * e.firstQuad; v < quads_.size(); ++v)
             e.box.Add(Vec3{quads_[v].x, quads_[v].y, quads_[v].z});
     }
 }
 
-void CRibbonLayer::BuildQuads(Element& e, float width, const std::vector<float>& ts) {
+void CRibbonLayer::KeepCoarse(float width, float step) {
+    coarseQuads_.clear();
+    for (Element& e : elements_) e.coarseQuadCount = 0;
+    const float coarseStep = step * kCoarseStepFactor;
+    if (!(coarseStep < 1.0f))
+        return;
+    const std::vector<float> ts = SegmentParameters(coarseStep);
+    const float fineEnd = SegmentParameters(step).back();
+    try {
+        for (Element& e : elements_) {
+            if (!e.kept)
+                continue;
+            e.firstCoarseQuad = coarseQuads_.size() / 4;
+            // The band ends where the fine one does.
+            e.coarseQuadCount = BuildQuads(e, width, ts, coarseQuads_, fineEnd);
+        }
+    } catch (const std::bad_alloc&) {
+        // The fine quads alone are drawn then, near and far.
+        coarseQuads_ = {};
+        for (Element& e : elements_) e.coarseQuadCount = 0;
+    }
+}
+
+size_t CRibbonLayer::BuildQuads(const Element& e, float width, const std::vector<float>& ts,
+                                std::vector<UnlitVertex>& out, float endT) const {
+    size_t count = 0;
     const Vec3 axis = Vec3Normalize(Vec3Sub(e.lastPosition, e.firstPosition));
     const Vec3 w = Vec3Scale(axis, width);
     const auto pos = [this](int32_t k) { return layers::CAlphaAtom(molecule_, k)->position; };
@@ -158,29 +192,32 @@ void CRibbonLayer::BuildQuads(Element& e, float width, const std::vector<float>&
         // Whole differences, not halved: the bands swing wider than a Catmull-Rom curve.
         const Vec3 m0 = Vec3Sub(p1, before);
         const Vec3 m1 = Vec3Sub(after, p0);
-        for (float t : ts) {
-            const Vec3 g = Vec3Hermite(p0, m0, p1, m1, t);
+        const bool lastSegment = i == e.last - 1;
+        const size_t points = ts.size() + (lastSegment && endT > ts.back() ? 1 : 0);
+        for (size_t k = 0; k < points; ++k) {
+            const Vec3 g = Vec3Hermite(p0, m0, p1, m1, k < ts.size() ? ts[k] : endT);
             if (havePoint) {
                 // A zero normal where the curve stands still or runs along the axis: the
                 // quad then has no area or takes only the ambient light, never a NaN.
                 const Vec3 n = Vec3Normalize(Vec3Cross(axis, Vec3Sub(h, g)));
                 if (kind_ == RibbonKind::kSheet) {
-                    quads_.push_back(At(Vec3Sub(h, w), n));
-                    quads_.push_back(At(Vec3Add(h, w), n));
-                    quads_.push_back(At(Vec3Sub(g, w), n));
-                    quads_.push_back(At(Vec3Add(g, w), n));
+                    out.push_back(At(Vec3Sub(h, w), n));
+                    out.push_back(At(Vec3Add(h, w), n));
+                    out.push_back(At(Vec3Sub(g, w), n));
+                    out.push_back(At(Vec3Add(g, w), n));
                 } else {
-                    quads_.push_back(At(h, n));
-                    quads_.push_back(At(Vec3Add(h, w), n));
-                    quads_.push_back(At(g, n));
-                    quads_.push_back(At(Vec3Add(g, w), n));
+                    out.push_back(At(h, n));
+                    out.push_back(At(Vec3Add(h, w), n));
+                    out.push_back(At(g, n));
+                    out.push_back(At(Vec3Add(g, w), n));
                 }
-                ++e.quadCount;
+                ++count;
             }
             h = g;
             havePoint = true;
         }
     }
+    return count;
 }
 
 void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const CameraView& camera,
@@ -192,7 +229,7 @@ void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const Camer
     // Read from the device only once some element is to be drawn at all.
     std::optional<CViewCulling> view;
     const Vec3 viewing = Vec3Sub(camera.target, camera.eye);
-    for (const Element& e : elements_) {
+    for (Element& e : elements_) {
         if (!e.drawnByAll)
             continue;
         const Vec3 a = Vec3Sub(Vec3TransformPoint(e.firstPosition, world), camera.eye);
@@ -204,8 +241,13 @@ void CRibbonLayer::DrawAll(CRenderDevice& device, const Mat4& world, const Camer
                 view.emplace(device.device, culling, CViewCulling::Blending::kOpaque);
             if (!view->Sees(e.box))
                 continue;
+            if (e.coarseQuadCount > 0) {
+                const float pixels = view->PixelsAcross(e.box, e.spacing);
+                e.drawnCoarse =
+                    e.drawnCoarse ? !(pixels > kFineAbovePixels) : pixels < kCoarseBelowPixels;
+            }
         }
-        DrawQuads(device, &e, colors);
+        DrawQuads(device, &e, colors, e.drawnCoarse && e.coarseQuadCount > 0);
     }
 }
 
@@ -218,8 +260,8 @@ void CRibbonLayer::DrawElement(CRenderDevice& device, int32_t index, float width
     DrawQuads(device, e >= 0 ? &elements_[static_cast<size_t>(e)] : nullptr, colors);
 }
 
-void CRibbonLayer::DrawQuads(CRenderDevice& device, const Element* e,
-                             const MaterialColors& colors) {
+void CRibbonLayer::DrawQuads(CRenderDevice& device, const Element* e, const MaterialColors& colors,
+                             bool coarse) {
     IDirect3DDevice7* d3d = device.device;
     DWORD cullMode = D3DCULL_CCW;
     d3d->GetRenderState(D3DRENDERSTATE_CULLMODE, &cullMode);
@@ -227,8 +269,10 @@ void CRibbonLayer::DrawQuads(CRenderDevice& device, const Element* e,
     d3d->SetTexture(0, nullptr);
     const D3DMATERIAL7 material = CRenderDevice::MakeMaterial(colors);
     d3d->SetMaterial(&material);
-    for (size_t q = 0; e && q < e->quadCount; ++q)
-        device.DrawTriangleStrip(&quads_[4 * (e->firstQuad + q)], 4);
+    const std::vector<UnlitVertex>& quads = coarse ? coarseQuads_ : quads_;
+    const size_t first = e ? (coarse ? e->firstCoarseQuad : e->firstQuad) : 0;
+    const size_t count = e ? (coarse ? e->coarseQuadCount : e->quadCount) : 0;
+    for (size_t q = 0; q < count; ++q) device.DrawTriangleStrip(&quads[4 * (first + q)], 4);
     d3d->SetRenderState(D3DRENDERSTATE_CULLMODE, cullMode);
 }
 

@@ -10,6 +10,13 @@
 // draws themselves happen every frame, one four-vertex strip per quad. DrawAll also leaves out
 // the elements whose quads cannot show (see ViewCulling.h), by a box kept with the quads.
 //
+// Far away the quads of the given step come out below a pixel or two: an element whose C-alpha
+// spacing projects below kCoarseBelowPixels is drawn from a second set of quads, built with a
+// step kCoarseStepFactor times as long (at the default step, four quads a residue instead of
+// ten, each under four pixels long, where the curve's bend over a quad stays well under a
+// pixel). It goes back to the fine quads only once the spacing projects above
+// kFineAbovePixels, so that an element at the switch does not flicker while flying.
+//
 // What is kept is bounded by a memory budget, not by the records: elements whose quads no
 // longer fit in it (or in the memory there is) are not drawn, and MissingForMemory says so.
 #pragma once
@@ -43,6 +50,10 @@ public:
 
     // The kept quads of one layer take at most this much: a million quads, ten per C-alpha of
     // a hundred thousand residues at the default step.
+    static constexpr float kCoarseStepFactor = 2.5f;
+    static constexpr float kCoarseBelowPixels = 16.0f;
+    static constexpr float kFineAbovePixels = 20.0f;
+
     static constexpr size_t kQuadBytes = 4 * sizeof(UnlitVertex);
     static constexpr size_t kDefaultBudgetBytes = size_t{128} << 20;
 
@@ -81,7 +92,11 @@ private:
         bool kept = false;       // its quads are in quads_
         size_t firstQuad = 0;
         size_t quadCount = 0;
-        ChunkBox box;  // around the kept quads
+        ChunkBox box;                // around the kept quads
+        float spacing = 0.0f;        // the mean distance of neighbouring C-alphas of the run
+        size_t firstCoarseQuad = 0;  // in coarseQuads_; none when coarseQuadCount is 0
+        size_t coarseQuadCount = 0;
+        bool drawnCoarse = false;  // as last drawn by DrawAll
     };
     // Builds the kept quads when width or step differ from those last built.
     void Prepare(float width, float step);
@@ -89,8 +104,14 @@ private:
     // Throws std::bad_alloc when their room cannot be had.
     void KeepWithin(size_t budgetQuads, float width, const std::vector<float>& ts);
     // ts: the curve parameters of one segment.
-    void BuildQuads(Element& element, float width, const std::vector<float>& ts);
-    void DrawQuads(CRenderDevice& device, const Element* element, const MaterialColors& colors);
+    // Appends the quads to out and returns how many; endT, where above the last of ts, adds
+    // one more point on the last segment.
+    size_t BuildQuads(const Element& element, float width, const std::vector<float>& ts,
+                      std::vector<UnlitVertex>& out, float endT = -1.0f) const;
+    // The coarse quads of the kept elements; none where memory runs out.
+    void KeepCoarse(float width, float step);
+    void DrawQuads(CRenderDevice& device, const Element* element, const MaterialColors& colors,
+                   bool coarse = false);
 
     const CMolecule& molecule_;
     RibbonKind kind_;
@@ -98,6 +119,7 @@ private:
     std::vector<Element> elements_;
     std::vector<int32_t> recordElement_;  // by record index; -1: the record names no run
     std::vector<UnlitVertex> quads_;
+    std::vector<UnlitVertex> coarseQuads_;
     bool prepared_ = false;
     float preparedWidth_ = 0.0f;
     float preparedStep_ = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "render/RenderDevice.h"
 
@@ -50,7 +51,7 @@ void ChunkBox::Add(const Vec3& p, float margin) {
 }
 
 CViewCulling::CViewCulling(IDirect3DDevice7* d, const CullingChoice& choice, Blending blending) {
-    if (!d || !choice.enabled)
+    if (!d)
         return;
     D3DMATRIX world, view, projection;
     if (Failed(d->GetTransform(D3DTRANSFORMSTATE_WORLD, &world)) ||
@@ -68,9 +69,19 @@ CViewCulling::CViewCulling(IDirect3DDevice7* d, const CullingChoice& choice, Ble
         if (!std::isfinite(v))
             return;
     }
-    active_ = true;
+    perspective_ = true;
+    active_ = choice.enabled;
+    float scale = 0.0f;
+    for (int r = 0; r < 3; ++r) {
+        const float* row = &toEye_[r * 4];
+        scale = std::fmax(scale, std::sqrt(row[0] * row[0] + row[1] * row[1] + row[2] * row[2]));
+    }
+    worldScale_ = scale;
+    D3DVIEWPORT7 viewport{};
+    if (Succeeded(d->GetViewport(&viewport)))
+        pixelsPerSlope_ = 0.5f * static_cast<float>(viewport.dwHeight) * std::fabs(p[5]);
 
-    if (!FogIsLinear(d))
+    if (!active_ || !FogIsLinear(d))
         return;
     DWORD startBits = 0, endBits = 0, fogColor = 0;
     d->GetRenderState(D3DRENDERSTATE_FOGSTART, &startBits);
@@ -113,4 +124,20 @@ bool CViewCulling::Sees(const ChunkBox& box) const {
             return true;
     }
     return outsideAll == 0;
+}
+
+float CViewCulling::PixelsAcross(const ChunkBox& box, float length) const {
+    constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+    if (!perspective_ || box.IsEmpty() || !(pixelsPerSlope_ > 0.0f))
+        return kUnbounded;
+    // The box's nearest depth: its centre's, less the most the half diagonal can take off.
+    const Vec3 centre{0.5f * (box.min.x + box.max.x), 0.5f * (box.min.y + box.max.y),
+                      0.5f * (box.min.z + box.max.z)};
+    const Vec3 half{0.5f * (box.max.x - box.min.x), 0.5f * (box.max.y - box.min.y),
+                    0.5f * (box.max.z - box.min.z)};
+    const float reach = std::sqrt(half.x * half.x + half.y * half.y + half.z * half.z);
+    const float nearest = Transform(centre, toEye_).z - reach * worldScale_;
+    if (!(nearest > 0.0f))
+        return kUnbounded;
+    return length * worldScale_ * pixelsPerSlope_ / nearest;
 }

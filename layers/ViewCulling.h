@@ -42,11 +42,20 @@ public:
     // false only when nothing inside box (in the coordinates the world transform takes) can
     // show.
     bool Sees(const ChunkBox& box) const;
+    // The most pixels (of the viewport's height) that length, in the coordinates the world
+    // transform takes, can span on the screen anywhere inside box; infinite where the box
+    // reaches the eye's plane or there is no perspective camera. What the layers draw in less
+    // detail when it comes out small; a switched-off culling leaves this as it is, so that the
+    // picture is the same with the culling on and off.
+    float PixelsAcross(const ChunkBox& box, float length) const;
 
 private:
     bool active_ = false;
+    bool perspective_ = false;
     bool fogHides_ = false;
     float fogEnd_ = 0.0f;
-    float toClip_[16] = {};  // world x view x projection, row vectors
-    float toEye_[16] = {};   // world x view
+    float toClip_[16] = {};        // world x view x projection, row vectors
+    float toEye_[16] = {};         // world x view
+    float worldScale_ = 1.0f;      // the longest a unit length becomes in eye space
+    float pixelsPerSlope_ = 0.0f;  // half the viewport height times the projection's y scale
 };

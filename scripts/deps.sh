@@ -15,8 +15,8 @@ packages=(g++ cmake make pkg-config qt6-base-dev libqt6opengl6-dev libsdl2-dev
           libgtest-dev libbenchmark-dev libx11-dev libxcb1-dev xvfb xauth xdotool xdg-user-dirs clang-format git
           ca-certificates libssl3
           zlib1g-dev liblzma-dev libbz2-dev gemmi-dev tao-pegtl-dev gemmi
-          x11-utils openbox desktop-file-utils python-biopython-doc
-          libegl-dev libegl-mesa0 qt6-base-private-dev)
+          x11-utils openbox desktop-file-utils
+          libegl-dev libegl-mesa0 qt6-base-private-dev python-biopython-doc)
 
 missing=()
 for p in "${packages[@]}"; do

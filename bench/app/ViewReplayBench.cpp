@@ -1,9 +1,13 @@
-// The frames of three views of the running program at 800 x 600 x 32, windowed, without
-// vertical sync, as "tessaline --benchmark" draws them: the sample 1tii at the start view, 1tii
-// tiled twenty times (113,680 atoms) at the start view, and the tiled molecule turned half round
-// (Z held for 314 ticks). Each frame is the world's whole frame: the scene's passes, the texts
-// and the present. Run under xvfb-run; the tiled file is made at run time. Frames per second are
-// the rate counter; pin it with taskset to compare with a run on few cores.
+// The frames of the running program at 800 x 600 x 32, windowed, without vertical sync, as
+// "tessaline --benchmark" draws them: the sample 1tii at the start view, 1tii tiled twenty times
+// (113,680 atoms) at the start view, the tiled molecule turned half round (Z held for 314
+// ticks), and two views of the whole molecule at scale 1 (NUMPADMINUS held for 300 ticks, as
+// "--keys NUMPADMINUS*300" does): 1tii tiled 180 times (1,023,120 atoms) and twenty copies with
+// chains named apart (an mmCIF file, 160 chain names, every copy with its bands). Each frame is
+// the world's whole frame: the scene's passes, the texts and the present. Run under xvfb-run;
+// the tiled files are made at run time. Frames per second are the rate counter, "indices" what
+// a frame hands GL (two a line, three a triangle); pin it with taskset -c 0,1 to compare with a
+// run on two cores.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -14,12 +18,15 @@
 #include "app/setup/ProgramSettings.h"
 #include "app/view/RunSession.h"
 #include "app/view/ViewSurface.h"
+#include "bench/molecule/NamedCifTiler.h"
 #include "bench/molecule/PdbTiler.h"
 #include "platform/input/KeyCodes.h"
+#include "platform/qt/GlDevice.h"
 #include "platform/qt/QtGraphicsSystem.h"
 #include "platform/qt/RasterThreads.h"
 #include "platform/system/ScriptedTickClock.h"
 #include "render/DisplayEnumerator.h"
+#include "render/RenderDevice.h"
 #include "world/RunParameters.h"
 #include "world/World.h"
 
@@ -28,15 +35,34 @@ namespace {
 constexpr int kExposeWaitMs = 5000;
 constexpr int kTiledCopies = 20;
 constexpr int kHalfTurnTicks = 314;  // 0.01 radians a tick
+constexpr int kMillionCopies = 180;
+constexpr int kWholeViewTicks = 300;  // scale 20 down to 1
 
-enum View { kSampleStart, kTiledStart, kTiledTurned };
+enum View { kSampleStart, kTiledStart, kTiledTurned, kMillionWhole, kNamedWhole };
 
 std::string theTiledFile;
+std::string theMillionFile;
+std::string theNamedFile;
+
+const std::string& FileOf(View view) {
+    static const std::string sample = TESSALINE_RUN_DIR "/PDB/1tii.pdb";
+    switch (view) {
+        case kSampleStart:
+            return sample;
+        case kTiledStart:
+        case kTiledTurned:
+            return theTiledFile;
+        case kMillionWhole:
+            return theMillionFile;
+        case kNamedWhole:
+            return theNamedFile;
+    }
+    return sample;
+}
 
 void BM_ViewFrame(benchmark::State& state) {
     const auto view = static_cast<View>(state.range(0));
-    const std::string file =
-        view == kSampleStart ? std::string(TESSALINE_RUN_DIR "/PDB/1tii.pdb") : theTiledFile;
+    const std::string file = FileOf(view);
     if (file.empty()) {
         state.SkipWithError("cannot write the tiled molecule");
         return;
@@ -76,19 +102,32 @@ void BM_ViewFrame(benchmark::State& state) {
         platform.live.SetKey(DIK_Z, false);
         theWorld->Tick();
     }
+    if (view == kMillionWhole || view == kNamedWhole) {
+        platform.live.SetKey(DIK_NUMPADMINUS, true);
+        for (int i = 0; i < kWholeViewTicks; ++i) theWorld->Tick();
+        platform.live.SetKey(DIK_NUMPADMINUS, false);
+        theWorld->Tick();
+    }
     // The first frames at the window's size settle how they are presented.
     for (int i = 0; i < 3; ++i) theWorld->RenderFrame();
+    const auto* gl = theRenderDevice ? dynamic_cast<GlDevice*>(theRenderDevice->device) : nullptr;
+    const uint64_t indicesBefore = gl ? gl->GlIndices() : 0;
     for (auto _ : state) {
         theWorld->RenderFrame();
         QApplication::processEvents();
     }
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    if (gl) {
+        state.counters["indices"] =
+            benchmark::Counter(static_cast<double>(gl->GlIndices() - indicesBefore),
+                               benchmark::Counter::kAvgIterations);
+    }
     session.Close();
 }
 BENCHMARK(BM_ViewFrame)
     ->ArgName("view")
-    ->DenseRange(kSampleStart, kTiledTurned)
+    ->DenseRange(kSampleStart, kNamedWhole)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
@@ -103,6 +142,12 @@ int main(int argc, char** argv) {
     const std::string tiled = dir + "/1tii_x20.pdb";
     if (WriteGridTiledPdb(TESSALINE_RUN_DIR "/PDB/1tii.pdb", tiled, kTiledCopies))
         theTiledFile = tiled;
+    const std::string million = dir + "/1tii_x180.pdb";
+    if (WriteGridTiledPdb(TESSALINE_RUN_DIR "/PDB/1tii.pdb", million, kMillionCopies))
+        theMillionFile = million;
+    const std::string named = dir + "/1tii_x20_named.cif";
+    if (WriteGridTiledNamedCif(TESSALINE_RUN_DIR "/PDB/1tii.pdb", named, kTiledCopies))
+        theNamedFile = named;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -56,6 +56,22 @@ void SavePdbSeeds(const std::filesystem::path& dir) {
         plane += line;
     }
     std::ofstream(dir / "plane.pdb", std::ios::binary) << plane;
+    // Two biomolecules, one with a chain list continued and two operators.
+    std::ofstream(dir / "assemblies.pdb", std::ios::binary)
+        << "REMARK 350 BIOMOLECULE: 1\n"
+           "REMARK 350 AUTHOR DETERMINED BIOLOGICAL UNIT: DIMERIC\n"
+           "REMARK 350 APPLY THE FOLLOWING TO CHAINS: A,\n"
+           "REMARK 350                    AND CHAINS: B\n"
+           "REMARK 350   BIOMT1   1  1.000000  0.000000  0.000000        0.00000\n"
+           "REMARK 350   BIOMT2   1  0.000000  1.000000  0.000000        0.00000\n"
+           "REMARK 350   BIOMT3   1  0.000000  0.000000  1.000000        0.00000\n"
+           "REMARK 350   BIOMT1   2 -1.000000  0.000000  0.000000       41.98000\n"
+           "REMARK 350   BIOMT2   2  0.000000 -1.000000  0.000000       41.98000\n"
+           "REMARK 350   BIOMT3   2  0.000000  0.000000  1.000000        0.00000\n"
+           "REMARK 350 BIOMOLECULE: 2\n"
+           "REMARK 350 APPLY THE FOLLOWING TO CHAINS: B\n"
+           "REMARK 350   BIOMT1   1  1.000000  0.000000  0.000000        0.00000\n"
+        << plane.substr(0, 400);
 }
 
 // The mmCIF twins' small categories whole and their atom tables' first rows, without their data_

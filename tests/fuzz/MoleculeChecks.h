@@ -79,7 +79,8 @@ inline bool Same(const CMolecule& a, const CMolecule& b) {
            a.turnCount == b.turnCount && a.cAlphaCount == b.cAlphaCount &&
            a.waterCount == b.waterCount && SameAtoms(a.atoms, b.atoms) && a.sheets == b.sheets &&
            a.helices == b.helices && a.turns == b.turns && a.cAlphas == b.cAlphas &&
-           a.waters == b.waters;
+           a.waters == b.waters &&
+           AssembliesSummary(a.Assemblies()) == AssembliesSummary(b.Assemblies());
 }
 
 inline bool Occupied(const CMolecule& m, int32_t slot) {

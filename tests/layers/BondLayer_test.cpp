@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <tuple>
@@ -175,3 +176,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, BondLayerSplit,
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The atoms of one indexed draw's lines, by their x, in order.
+std::vector<std::pair<float, float>> LinesOf(const FakeDraw& draw) {
+    const auto v = VerticesOf<LitVertex>(draw);
+    std::vector<std::pair<float, float>> lines;
+    for (size_t i = 0; i + 1 < draw.indices.size(); i += 2)
+        lines.emplace_back(v[draw.indices[i]].x, v[draw.indices[i + 1]].x);
+    return lines;
+}
+
+}  // namespace
+
+// Far away a chain's bonds are drawn two at a time, from an atom to the atom after next, and
+// the layer switches back and forth only past a margin, not at one distance.
+TEST_F(BondLayerTest, FarChainsTakeHalfTheLinesWithAMarginAgainstFlicker) {
+    fixtures::MoleculeMaker m;
+    constexpr int kAtoms = 9;
+    for (int i = 1; i <= kAtoms; ++i) {
+        m.Atom(i, {1.3f * static_cast<float>(i), i % 2 == 0 ? 0.5f : -0.5f, 0}, 0x00FFFFFF);
+        if (i > 1)
+            m.Bond(i - 1, i);
+    }
+    CBondLayer bonds(m.molecule);
+    const Mat4 projection = Mat4Perspective(1.0f, 5000.0f, 0.75f, 0.75f);
+    d3d().SetTransform(D3DTRANSFORMSTATE_PROJECTION,
+                       reinterpret_cast<const D3DMATRIX*>(&projection));
+    D3DVIEWPORT7 viewport;
+    ASSERT_EQ(d3d().GetViewport(&viewport), D3D_OK);
+    const float pixelsPerSlope = 0.5f * static_cast<float>(viewport.dwHeight) * projection._22;
+    // The chain's box reaches this far towards the eye from its centre.
+    const float reach = 0.5f * std::sqrt(10.4f * 10.4f + 1.0f);
+    const float centreX = 1.3f * 5.0f;
+    const auto drawAt = [&](float pixels) {
+        const float distance = reach + CBondLayer::kBondLength * pixelsPerSlope / pixels;
+        const Mat4 view =
+            Mat4LookAt(Vec3{centreX, 0, -distance}, Vec3{centreX, 0, 0}, Vec3{0, 1, 0}, 0.0f);
+        d3d().SetTransform(D3DTRANSFORMSTATE_VIEW, reinterpret_cast<const D3DMATRIX*>(&view));
+        d3d().ClearDraws();
+        bonds.Draw(device());
+        EXPECT_EQ(d3d().Draws().size(), 1u);
+        return d3d().Draws().empty() ? std::vector<std::pair<float, float>>{}
+                                     : LinesOf(d3d().Draws()[0]);
+    };
+    std::vector<std::pair<float, float>> near, far;
+    for (int i = 1; i < kAtoms; ++i)
+        near.emplace_back(1.3f * static_cast<float>(i), 1.3f * static_cast<float>(i + 1));
+    for (int i = 1; i < kAtoms; i += 2)
+        far.emplace_back(1.3f * static_cast<float>(i), 1.3f * static_cast<float>(i + 2));
+    const float between = 0.5f * (CBondLayer::kCoarseBelowPixels + CBondLayer::kFineAbovePixels);
+    struct Step {
+        float pixels;  // what a bond comes to on the screen
+        bool coarse;
+    };
+    const Step flight[] = {{40.0f, false},  {between, false}, {2.0f, true},
+                           {between, true}, {40.0f, false},   {2.0f, true}};
+    for (const Step& step : flight) {
+        const auto lines = drawAt(step.pixels);
+        EXPECT_EQ(lines, step.coarse ? far : near) << step.pixels;
+    }
+}

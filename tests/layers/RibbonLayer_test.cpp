@@ -440,3 +440,54 @@ TEST_F(RibbonLayerTest, KeptQuadsFollowTheSettings) {
 }
 
 }  // namespace
+
+// Far away a band is drawn from fewer, longer quads that begin and end where the fine ones do,
+// and it switches back and forth only past a margin, not at one distance.
+TEST_F(RibbonLayerTest, FarBandsTakeFewerQuadsWithAMarginAgainstFlicker) {
+    Chain({{0, 0, 0}, {3.8f, 0.5f, 0}, {7.6f, 0, 0}, {11.4f, 0.5f, 0}});
+    maker_.Helix(0, 3);
+    CRibbonLayer helices(maker_.molecule, RibbonKind::kHelix);
+    const MaterialColors& colors = settings_.helixMaterial.colors;
+    const Mat4 projection = Mat4Perspective(1.0f, 5000.0f, 0.75f, 0.75f);
+    d3d().SetTransform(D3DTRANSFORMSTATE_PROJECTION,
+                       reinterpret_cast<const D3DMATRIX*>(&projection));
+    D3DVIEWPORT7 viewport;
+    ASSERT_EQ(d3d().GetViewport(&viewport), D3D_OK);
+    // The C-alpha spacing (about 3.83) on the screen at the distance of the band's box.
+    const float pixelsPerSlope = 0.5f * static_cast<float>(viewport.dwHeight) * projection._22;
+    const auto distanceFor = [&](float pixels) { return 3.83f * pixelsPerSlope / pixels; };
+    struct Step {
+        float pixels;  // what the spacing comes to, about
+        bool coarse;
+    };
+    const float between =
+        0.5f * (CRibbonLayer::kCoarseBelowPixels + CRibbonLayer::kFineAbovePixels);
+    const Step flight[] = {{40.0f, false},  {between, false}, {8.0f, true},
+                           {between, true}, {40.0f, false},   {8.0f, true}};
+    std::vector<std::vector<UnlitVertex>> fine;
+    for (const Step& step : flight) {
+        const Vec3 eye{5.7f, 0.25f, -distanceFor(step.pixels)};
+        const Mat4 view = Mat4LookAt(eye, Vec3{5.7f, 0.25f, 0}, Vec3{0, 1, 0}, 0.0f);
+        d3d().SetTransform(D3DTRANSFORMSTATE_VIEW, reinterpret_cast<const D3DMATRIX*>(&view));
+        d3d().ClearDraws();
+        const CameraView camera{eye, Vec3{5.7f, 0.25f, 0}, Mat4Identity()};
+        helices.DrawAll(device(), Mat4Identity(), camera, 2.0f, 0.1f, colors);
+        const auto quads = Quads();
+        // Three segments: ten points each at the fine step, four at the coarse one and the
+        // fine band's last point.
+        ASSERT_EQ(quads.size(), step.coarse ? 12u : 29u) << step.pixels;
+        if (!step.coarse) {
+            fine = quads;
+            continue;
+        }
+        ASSERT_FALSE(fine.empty());
+        // The first quad's near edge and the last quad's far edge are the fine band's.
+        const auto same = [](const UnlitVertex& a, const UnlitVertex& b) {
+            return a.x == b.x && a.y == b.y && a.z == b.z;
+        };
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_TRUE(same(quads.front()[k], fine.front()[k])) << k;
+            EXPECT_TRUE(same(quads.back()[k + 2], fine.back()[k + 2])) << k;
+        }
+    }
+}

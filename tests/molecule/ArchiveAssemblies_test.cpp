@@ -16,8 +16,8 @@ const std::filesystem::path kEntries = "/usr/share/doc/python-biopython-doc/Test
 
 struct EntryCase {
     const char* file;
-    const char* row;       // the Info row
-    const char* chains;    // the first part's chains, joined by commas
+    const char* row;     // the Info row
+    const char* chains;  // the first part's chains, joined by commas
 };
 
 class ArchiveAssemblies : public testing::TestWithParam<EntryCase> {};
