@@ -75,6 +75,9 @@ public:
     // bonds are found afresh from them. False when index names no model, or when memory runs
     // out (lastFailure says so; the molecule then holds no atoms).
     bool ShowModel(size_t index);
+    // Forgets every model but the one shown, which is then the first and only one: for what
+    // rebuilds the atoms themselves (an assembly), which the other models would not match.
+    void KeepShownModelOnly();
 
     std::string title;
     std::string compound;

@@ -250,3 +250,9 @@ bool CMolecule::ShowModel(size_t index) {
         return false;
     }
 }
+
+void CMolecule::KeepShownModelOnly() {
+    const Vec3 centre = centre_;
+    StartModelsEmpty();
+    centre_ = centre;
+}

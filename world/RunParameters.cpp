@@ -7,3 +7,4 @@ int ScreenBitDepth = 32;
 bool Windowed = true;
 std::string PdbFileName;
 int StartModel = 1;
+std::string AssemblyId;

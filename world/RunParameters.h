@@ -10,3 +10,6 @@ extern int ScreenBitDepth;  // bits per pixel: 16 or 32
 extern bool Windowed;       // true for a window, false for full screen
 extern std::string PdbFileName;
 extern int StartModel;  // the model of the file a run starts on, from 1 (--model)
+// The biological assembly of PdbFileName the run builds, by its id; empty for the deposited
+// model.
+extern std::string AssemblyId;

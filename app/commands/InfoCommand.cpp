@@ -89,7 +89,8 @@ void PrintLoadRows(const CMolecule& m, std::ostream& out) {
     Row(out, "Unbonded Atoms", UnbondedAtomCount(m));
 }
 
-int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
+int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err,
+                   const std::string& assembly) {
     using Problem = MoleculeFileRead::Problem;
     const auto noMemory = [&] {
         err << "tessaline: not enough memory to read " << file << '\n';
@@ -101,7 +102,7 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
         if (load) {
             settings.emplace("Engine.ini");
         }
-        const MoleculeFileRead read = ReadMoleculeFile(file);
+        const MoleculeFileRead read = ReadMoleculeFile(file, assembly);
         switch (read.problem) {
             case Problem::kNone:
                 break;
@@ -110,6 +111,10 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
             case Problem::kCannotOpen:
             case Problem::kCannotRead:
                 err << "tessaline: cannot read " << file << ": " << read.readerError << '\n';
+                return kExitFailed;
+            case Problem::kAssembly:
+                err << "tessaline: cannot build the assembly of " << file << ": "
+                    << read.assemblyError << '\n';
                 return kExitFailed;
             case Problem::kNoAtoms:
             case Problem::kNoSuchModel: {
@@ -128,7 +133,9 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
             return noMemory();
         }
         // Counted as a run shows it: put in place after the load, which bonds the first.
-        if (!molecule.ShowModel(static_cast<size_t>(StartModel - 1))) {
+        // (An assembly was built from that model already and holds no other.)
+        const size_t model = static_cast<size_t>(StartModel - 1);
+        if (model < molecule.ModelCount() && !molecule.ShowModel(model)) {
             return noMemory();
         }
         PrintInfoRows(molecule, out);

@@ -47,17 +47,33 @@ bool TakeModel(const std::vector<std::string>& args, size_t& i, CommandLine& c,
     return true;
 }
 
+// --assembly ID at args[i]: its value taken into c, i moved past it. False with the usage error
+// in error when the value is missing or empty.
+bool TakeAssembly(const std::vector<std::string>& args, size_t& i, CommandLine& c,
+                  std::string& error) {
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
+        error = "--assembly takes the id of an assembly the file defines, for example 1";
+        return false;
+    }
+    c.assembly = args[++i];
+    return true;
+}
+
 CommandLine ParseInfo(const std::vector<std::string>& args) {
     CommandLine c;
     c.action = CommandLine::Action::kInfo;
     size_t i = 1;
     std::string error;
-    for (bool more = true; more && i < args.size();) {
+    while (i < args.size()) {
         if (args[i] == "--load") {
             c.load = true;
             ++i;
+        } else if (args[i] == "--assembly") {
+            if (!TakeAssembly(args, i, c, error))
+                return Usage(error);
+            ++i;
         } else if (!TakeModel(args, i, c, error)) {
-            more = false;
+            break;
         }
         if (!error.empty())
             return Usage(error);
@@ -128,6 +144,10 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
         } else if (option("--model", true)) {
             if (!hasValue || !ParseNumber(args[++i], 1, kMaxModel, &c.model))
                 return Usage("--model takes a model number from 1");
+        } else if (option("--assembly", true)) {
+            std::string error;
+            if (!TakeAssembly(args, i, c, error))
+                return Usage(error);
         } else if (option("--every", snapshot)) {
             if (!hasValue || !ParseNumber(args[++i], 1, 1000000, &c.every))
                 return Usage("--every takes a number of ticks from 1");
@@ -160,6 +180,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (args[0] == "--info")
         return ParseInfo(args);
+    if (args[0] == "--assembly") {
+        // The launcher with the file and its assembly chosen.
+        CommandLine c;
+        size_t i = 0;
+        std::string error;
+        if (!TakeAssembly(args, i, c, error))
+            return Usage(error);
+        if (i + 1 >= args.size())
+            return Usage("--assembly needs a molecule file or an entry code");
+        if (i + 2 != args.size())
+            return Usage("one file only");
+        if (args[i + 1].empty())
+            return Usage("the file name is empty");
+        c.file = args[i + 1];
+        return c;
+    }
     if (args[0] == "--view" || args[0] == "--snapshot" || args[0] == "--benchmark")
         return ParseRun(args);
     if (args[0].empty())
@@ -185,12 +221,13 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 const char* UsageText() {
-    return "usage: tessaline [--model N] [FILE]\n"
+    return "usage: tessaline [FILE]\n"
+           "       tessaline --assembly ID FILE  the launcher, with that assembly chosen\n"
+           "       tessaline --model N FILE      the launcher, starting on model N\n"
            "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
-           "--model N (before FILE, with every command): start on model N of the file, and\n"
-           "count that model with --info; in the view . and , step the models, M plays them.\n"
+
            "       tessaline --view [--size WxH] [--depth 16|32] [--fullscreen]\n"
            "                 [--record FLIGHT] FILE\n"
            "                                      open the view on FILE (800x600x32 window);\n"
@@ -208,5 +245,10 @@ const char* UsageText() {
            "joystick. @FILE reads LIST from FILE (a recorded flight).\n"
            "FILE: a PDB or mmCIF file, plain or compressed, a Protein Data Bank entry\n"
            "code such as 1tii, or a UniProt accession such as P69905 or AF-P69905-F1 for\n"
-           "its predicted model (fetched once into ~/.cache/tessaline).\n";
+           "its predicted model (fetched once into ~/.cache/tessaline).\n"
+           "--assembly ID (with --info, --view, --snapshot, --benchmark or the launcher)\n"
+           "builds the file's biological assembly ID instead of the deposited model.\n"
+           "--model N (with every command) starts on model N of a file of several models\n"
+           "(NMR ensembles, trajectories) and --info counts it; in the view . and , step\n"
+           "through the models and M plays them, 10 a second.\n";
 }

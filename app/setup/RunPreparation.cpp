@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "molecule/AssemblyBuild.h"
 #include "molecule/Molecule.h"
 #include "molecule/unpacking/RegularFile.h"
 #include "platform/system/ErrorText.h"
@@ -33,6 +34,7 @@ void SetRunParameters(const RunChoice& choice) {
     ScreenBitDepth = choice.depth;
     Windowed = choice.windowed;
     PdbFileName = choice.file;
+    AssemblyId = choice.assembly;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ MoleculeFileRead::MoleculeFileRead(MoleculeFileRead&&) noexcept = default;
 MoleculeFileRead& MoleculeFileRead::operator=(MoleculeFileRead&&) noexcept = default;
 MoleculeFileRead::~MoleculeFileRead() = default;
 
-MoleculeFileRead ReadMoleculeFile(const std::string& file) {
+MoleculeFileRead ReadMoleculeFile(const std::string& file, const std::string& assembly) {
     using Problem = MoleculeFileRead::Problem;
     MoleculeFileRead read;
     try {
@@ -73,6 +75,16 @@ MoleculeFileRead ReadMoleculeFile(const std::string& file) {
         if (StartModel < 1 || static_cast<size_t>(StartModel) > molecule->ModelCount()) {
             read.problem = Problem::kNoSuchModel;
             read.modelCount = molecule->ModelCount();
+            return read;
+        }
+        if (!assembly.empty()) {
+            // Built from the model the run starts on; the other models' atoms would not match
+            // the copies.
+            molecule->ShowModel(static_cast<size_t>(StartModel - 1));
+            molecule->KeepShownModelOnly();
+        }
+        if (!assembly.empty() && !BuildAssembly(*molecule, assembly, read.assemblyError)) {
+            read.problem = Problem::kAssembly;
             return read;
         }
         read.molecule = std::move(molecule);
@@ -106,6 +118,8 @@ std::string MoleculeFileMessage(const std::string& file, const MoleculeFileRead&
                                          : "It holds " + std::to_string(read.modelCount) +
                                                " models: choose one from 1 to " +
                                                std::to_string(read.modelCount) + ".");
+        case MoleculeFileRead::Problem::kAssembly:
+            return "Couldn't build the assembly of " + file + "\n" + read.assemblyError;
     }
     return {};
 }
@@ -114,7 +128,7 @@ RunPreparation PrepareRun(const RunChoice& choice) {
     if (choice.file.empty())
         return Refused("File Error", "No molecule file chosen\nChoose one with Load first.");
     // Read as the run will read it, so that what the run would not show stops it here.
-    MoleculeFileRead read = ReadMoleculeFile(choice.file);
+    MoleculeFileRead read = ReadMoleculeFile(choice.file, choice.assembly);
     if (!read.molecule)
         return Refused("File Error", MoleculeFileMessage(choice.file, read));
     // Without a display mode there is no device to run on (no driver, no device, or no mode it

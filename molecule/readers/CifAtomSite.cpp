@@ -234,7 +234,8 @@ const PdbAtomFields& CCifAtomSite::AddAtom(PdbBlock& block, int32_t serial) {
     const std::string_view atomName = Pick(Role::kAuthAtom, Role::kLabelAtom);
     KeepName(atomName, a.element, true);
     KeepName(Pick(Role::kAuthComp, Role::kLabelComp), a.residueName, false);
-    a.chainId = chains_.CodeFor(Pick(Role::kAuthAsym, Role::kLabelAsym));
+    const std::string_view chain = Pick(Role::kAuthAsym, Role::kLabelAsym);
+    a.chainId = chains_.CodeFor(chain);
     a.residueNumber = Integer(Pick(Role::kAuthSeq, Role::kLabelSeq));
     a.position = {x_, y_, z_};
     a.serial = serial;
@@ -248,7 +249,8 @@ const PdbAtomFields& CCifAtomSite::AddAtom(PdbBlock& block, int32_t serial) {
         const ResidueValues& residue = residues_.Get(a.residueName);
         const Text& insertion = text(Role::kInsertion);
         block.cAlphas.push_back({place, a.residueNumber, residue.color, residue.property, a.chainId,
-                                 insertion.present ? insertion.c[0] : ' '});
+                                 insertion.present ? insertion.c[0] : ' ',
+                                 chains_.IdentityFor(chain)});
     } else if (IsWater(a.residueName)) {
         block.waters.push_back(place);
     }
