@@ -40,6 +40,10 @@ public:
     // vessel, and their labels. The device's world transform is left at the identity.
     void DrawVanDerWaals();
 
+    // Puts model index (from 0) in place: the layers are built again from its atoms on the
+    // next draw and the probes visit them from now on.
+    void ChangeModel(size_t index);
+
     CMolecule* molecule;
     Quat orientation = QuatIdentity();  // unit quaternion, renormalised after every turn
 
@@ -57,10 +61,6 @@ private:
 
     // Steps, or plays, the molecule's models as the model keys ask.
     void StepModels();
-    // Puts model index (from 0) in place: the layers are built again from its atoms on the
-    // next draw and the probes visit them from now on.
-    void ChangeModel(size_t index);
-
     bool playingModels_ = false;
     int ticksToNextModel_ = 0;  // while playing
 
