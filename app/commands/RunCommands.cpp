@@ -45,6 +45,7 @@
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
 #include "render/SurfacePicture.h"
+#include "world/RunParameters.h"
 #include "world/World.h"
 
 namespace {
@@ -98,15 +99,19 @@ std::optional<int> CheckKeys(KeyListSource& source) {
 
 // What a flight's header says about the run it was recorded in, for this run.
 FlightHeader ThisRunsHeader(const CommandLine& command) {
-    return RunFlightHeader(command.file, command.width, command.height);
+    return RunFlightHeader(command.file, command.width, command.height, command.model);
 }
 
-// A replay draws at the size its flight was flown at, unless --size says otherwise (then the
-// warning says the sizes differ).
+// A replay draws at the size its flight was flown at and starts on its model, unless --size or
+// --model says otherwise (then the warning says they differ).
 CommandLine WithTheFlightsSize(const CommandLine& command, const KeyListSource& keys) {
     CommandLine run = command;
     const std::optional<FlightHeader>& header = keys.Header();
-    if (command.sizeGiven || !header)
+    if (!header)
+        return run;
+    if (!command.modelGiven)
+        run.model = header->model;
+    if (command.sizeGiven)
         return run;
     if (header->width < 1 || header->width > CommandLine::kMaxSide || header->height < 1 ||
         header->height > CommandLine::kMaxSide)
@@ -213,6 +218,7 @@ int RunScripted(const CommandLine& command, int argc, char** argv, ITickClock& c
     if (const std::optional<int> bad = CheckKeys(keys))
         return *bad;
     const CommandLine run = WithTheFlightsSize(command, keys);
+    StartModel = run.model;
     QApplication app(argc, argv);
     CommandLinePlatform platform;
     if (!PrepareCommandRun(run, true, false))

@@ -8,6 +8,8 @@ namespace {
 constexpr std::string_view kStart = " Tessaline flight of \"";
 constexpr std::string_view kWindow = "\", window ";
 constexpr std::string_view kSettings = ", settings ";
+constexpr std::string_view kModel = ", model ";
+constexpr size_t kMaxModelDigits = 9;
 constexpr size_t kHexDigits = 8;
 constexpr size_t kMaxSideDigits = 5;
 
@@ -93,7 +95,8 @@ std::string EscapedFlightName(std::string_view name) {
 
 std::string FormatFlightHeader(const FlightHeader& header) {
     return "#" + std::string(kStart) + EscapedFlightName(header.file) + std::string(kWindow) +
-           Size(header.width, header.height) + std::string(kSettings) + Hex(header.settings);
+           Size(header.width, header.height) + std::string(kSettings) + Hex(header.settings) +
+           (header.model > 1 ? std::string(kModel) + std::to_string(header.model) : std::string());
 }
 
 // Read from both ends: the fixed words before the name, the window and settings after it. The
@@ -106,6 +109,20 @@ std::optional<FlightHeader> ParseFlightHeader(std::string_view comment) {
     if (comment.substr(0, kStart.size()) != kStart)
         return std::nullopt;
     FlightHeader header;
+    // ", model N" at the very end: taken off first, its digits up to the words before them.
+    if (const size_t model = comment.rfind(kModel); model != std::string_view::npos) {
+        const std::string_view digits = comment.substr(model + kModel.size());
+        int value = 0;
+        bool number = !digits.empty() && digits.size() <= kMaxModelDigits && digits[0] != '0';
+        for (char c : digits) {
+            number = number && c >= '0' && c <= '9';
+            value = number ? value * 10 + (c - '0') : value;
+        }
+        if (number) {
+            header.model = value;
+            comment = comment.substr(0, model);
+        }
+    }
     if (comment.size() < kStart.size() + kHexDigits)
         return std::nullopt;
     uint32_t settings = 0;
@@ -161,5 +178,6 @@ std::string FlightDifferences(const FlightHeader& recorded, const FlightHeader& 
         "\"" + EscapedFlightName(replay.file) + "\"");
     add("window", Size(recorded.width, recorded.height), Size(replay.width, replay.height));
     add("settings", Hex(recorded.settings), Hex(replay.settings));
+    add("model", std::to_string(recorded.model), std::to_string(replay.model));
     return text;
 }

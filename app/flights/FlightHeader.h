@@ -1,6 +1,7 @@
 // The first line of a recorded flight: which molecule file it was flown on, in which window
 // size, with which engine settings, so that a replay elsewhere can say why it may look
-// different. "# Tessaline flight of "1tii.pdb", window 800x600, settings 5c1e09a2"
+// different. "# Tessaline flight of "1tii.pdb", window 800x600, settings 5c1e09a2" (and
+// ", model 3" after it for a run started on a later model)
 //
 // The file's name is written escaped, so that the line stays one line whatever the name holds:
 // '\\' and '"' as \\ and \", control bytes as \xHH; other bytes (UTF-8 names) as they are.
@@ -20,6 +21,9 @@ struct FlightHeader {
     int width = 0;
     int height = 0;
     uint32_t settings = 0;  // SettingsChecksum of Engine.ini
+    // The model the run started on; written as ", model N" after the settings when not the
+    // first, so that a flight of the first model reads as every earlier flight does.
+    int model = 1;
 
     bool operator==(const FlightHeader&) const = default;
 };

@@ -8,4 +8,5 @@
 
 // moleculeFile as the run opens it (its folder is left out); the settings are those the run
 // loaded (theSettings), or Engine.ini in the run directory before any are.
-FlightHeader RunFlightHeader(const std::string& moleculeFile, int width, int height);
+// model: the one the run starts on.
+FlightHeader RunFlightHeader(const std::string& moleculeFile, int width, int height, int model = 1);

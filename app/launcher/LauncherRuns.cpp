@@ -75,7 +75,7 @@ void LauncherRuns::StartRecording() {
     const std::string path =
         FreePath(pictures.folder, TimedFileName(PdbFileName, std::time(nullptr), ".flight"));
     recorder_ = std::make_unique<FlightRecorder>(
-        path, RunFlightHeader(PdbFileName, ScreenWidth, ScreenHeight));
+        path, RunFlightHeader(PdbFileName, ScreenWidth, ScreenHeight, StartModel));
     // The run goes ahead unrecorded: nothing the user has is lost by it.
     if (!recorder_->Ok()) {
         ShowMessageBox(

@@ -43,6 +43,7 @@ bool TakeModel(const std::vector<std::string>& args, size_t& i, CommandLine& c,
         return false;
     if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, kMaxModel, &c.model))
         error = "--model takes a model number from 1";
+    c.modelGiven = true;
     i += 2;
     return true;
 }
@@ -144,6 +145,7 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
         } else if (option("--model", true)) {
             if (!hasValue || !ParseNumber(args[++i], 1, kMaxModel, &c.model))
                 return Usage("--model takes a model number from 1");
+            c.modelGiven = true;
         } else if (option("--assembly", true)) {
             std::string error;
             if (!TakeAssembly(args, i, c, error))

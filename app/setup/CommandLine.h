@@ -18,6 +18,7 @@ struct CommandLine {
     bool load = false;  // "--info --load": the full load as a run does it
     std::string file;   // as given; empty when none
     int model = 1;      // --model N: the model of the file a run starts on (and --info counts)
+    bool modelGiven = false;  // --model was given: a replay keeps it over its flight's own
     // --assembly ID (--info, --view, --snapshot, --benchmark, the launcher): the biological
     // assembly to build, by its id in the file; empty for the deposited model.
     std::string assembly;

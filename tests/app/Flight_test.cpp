@@ -194,6 +194,23 @@ TEST(FlightHeaderLine, ReadsBackWhatItWroteAndSaysWhatDiffers) {
               "recorded, 00000001 now");
 }
 
+// A run started on a later model says so at the end of the line; one of the first model writes
+// the line as flights always had it.
+TEST(FlightHeaderLine, ALaterModelIsWrittenAndReadBack) {
+    const FlightHeader later{"nmr, model 7.pdb", 800, 600, 0x5c1e09a2u, 12};
+    const std::string line = FormatFlightHeader(later);
+    EXPECT_EQ(line,
+              "# Tessaline flight of \"nmr, model 7.pdb\", window 800x600, settings 5c1e09a2, "
+              "model 12");
+    EXPECT_EQ(ParseFlightHeader(line.substr(1)), later);
+    const FlightHeader first{"nmr, model 7.pdb", 800, 600, 0x5c1e09a2u};
+    EXPECT_EQ(FormatFlightHeader(first).find(", model 12"), std::string::npos);
+    EXPECT_EQ(ParseFlightHeader(FormatFlightHeader(first).substr(1)), first);
+    EXPECT_EQ(FlightDifferences(later, first), "model 12 when recorded, 1 now");
+    // Not a model number: no header.
+    EXPECT_FALSE(ParseFlightHeader(line.substr(1, line.size() - 3) + "x"));
+}
+
 // Whatever a file's name holds, its header stays one line and reads back to the same name.
 TEST(FlightHeaderLine, AnyNameStaysOnOneLineAndReadsBack) {
     const std::string names[] = {"two\nlines.pdb",

@@ -44,6 +44,19 @@ TEST_F(ModelSnapshot, StepsAndPlayLeadToThePictureOfTheModelAskedFor) {
     std::ofstream(keys) << "I,PERIOD,PERIOD\n";
     ASSERT_EQ(Snapshot({"--keys", "@" + keys, kThreeModels}, &fromFile, "f.png"), 0) << err_;
     EXPECT_TRUE(fromFile == third);
+
+    // A flight recorded on model 3 replays on model 3, and --model still has the last word.
+    const std::string flight = Out("m.flight");
+    std::ofstream(flight) << "# Tessaline flight of \"three-models.pdb\", window 800x600, "
+                             "settings 00000000, model 3\nI,WAIT,WAIT\n";
+    QImage replayed, overruled;
+    ASSERT_EQ(Snapshot({"--keys", "@" + flight, kThreeModels}, &replayed, "r.png"), 0) << err_;
+    EXPECT_TRUE(replayed == third);
+    ASSERT_EQ(Snapshot({"--model", "1", "--keys", "@" + flight, kThreeModels}, &overruled, "o.png"),
+              0)
+        << err_;
+    EXPECT_TRUE(overruled == first);
+    EXPECT_NE(err_.find("model 3 when recorded, 1 now"), std::string::npos) << err_;
 }
 
 TEST_F(ModelSnapshot, AModelTheFileLacksIsRefusedWithHowManyItHas) {
