@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "layers/AtomColours.h"
 #include "layers/ColoredVertex.h"
 #include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
@@ -102,6 +103,37 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
     // A molecule without bonds still makes its one (empty) indexed call.
     runs_.push_back(run);
     BuildCoarseLines(atomIndices);
+}
+
+void CBondLayer::Recolour(const CMolecule& molecule, const CAtomColours& colours) {
+    // The vertices come in the constructor's order: six per cross, else the atom and then each
+    // partner that names an occupied slot.
+    const size_t slots = layers::SlotCount(molecule);
+    size_t v = 0;
+    size_t c = 0;
+    for (size_t i = 0; i < slots; ++i) {
+        const AtomRecord& atom = molecule.atoms[i];
+        if (atom.serial == 0)
+            continue;
+        if (atom.bondCount == -1) {
+            const uint32_t color = colours.OfAtom(atom);
+            for (size_t k = 0; k < 6 && c < crosses_.size(); ++k) crosses_[c++].color = color;
+            continue;
+        }
+        if (atom.bondCount <= 0)
+            continue;
+        const size_t first = v;
+        for (int32_t serial : atom.bonds) {
+            const AtomRecord* partner =
+                serial == -1 ? nullptr : layers::OccupiedAtom(molecule, serial);
+            if (!partner)
+                continue;
+            if (v == first && v < vertices_.size())
+                vertices_[v++].color = colours.OfAtom(atom);
+            if (v < vertices_.size())
+                vertices_[v++].color = colours.OfAtom(*partner);
+        }
+    }
 }
 
 void CBondLayer::BuildCoarseLines(const std::vector<uint16_t>& atomIndices) {

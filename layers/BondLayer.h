@@ -26,6 +26,7 @@
 #include "layers/ViewCulling.h"
 #include "render/Vertex.h"
 
+class CAtomColours;
 class CMolecule;
 class CRenderDevice;
 
@@ -38,7 +39,12 @@ public:
     static constexpr float kCoarseBelowPixels = 4.0f;
     static constexpr float kFineAbovePixels = 5.0f;
 
+    // In the atoms' own (element) colours.
     explicit CBondLayer(const CMolecule& molecule);
+
+    // Gives every vertex its atom's colour in colours, walking the slots as the constructor
+    // did; molecule must be the one the layer was built from. Nothing else changes.
+    void Recolour(const CMolecule& molecule, const CAtomColours& colours);
 
     // Texture off and lighting off, the crosses one call each, the bond runs, lighting on.
     void Draw(CRenderDevice& device, const CullingChoice& culling = {}) const;

@@ -38,20 +38,19 @@ void WriteRange(std::ofstream& out, const std::string& head, const Range& r, int
     const std::string a = ChainName(r.firstChain, copy), b = ChainName(r.lastChain, copy);
     out << head << ' ' << r.firstResidue << ' ' << a << ' ' << r.firstNumber << " ? "
         << r.lastResidue << ' ' << b << ' ' << r.lastNumber << " ? " << r.firstResidue << ' ' << a
-        << ' ' << r.firstNumber << ' ' << r.lastResidue << ' ' << b << ' ' << r.lastNumber
-        << '\n';
+        << ' ' << r.firstNumber << ' ' << r.lastResidue << ' ' << b << ' ' << r.lastNumber << '\n';
 }
 
 const char* const kRangeColumns[] = {
-    "beg_auth_comp_id",  "beg_auth_asym_id",  "beg_auth_seq_id",       "pdbx_beg_PDB_ins_code",
-    "end_auth_comp_id",  "end_auth_asym_id",  "end_auth_seq_id",       "pdbx_end_PDB_ins_code",
-    "beg_label_comp_id", "beg_label_asym_id", "beg_label_seq_id",      "end_label_comp_id",
+    "beg_auth_comp_id",  "beg_auth_asym_id",  "beg_auth_seq_id",  "pdbx_beg_PDB_ins_code",
+    "end_auth_comp_id",  "end_auth_asym_id",  "end_auth_seq_id",  "pdbx_end_PDB_ins_code",
+    "beg_label_comp_id", "beg_label_asym_id", "beg_label_seq_id", "end_label_comp_id",
     "end_label_asym_id", "end_label_seq_id"};
 
 }  // namespace
 
-bool WriteGridTiledNamedCif(const std::string& samplePath, const std::string& outPath,
-                            int copies, float spacing) {
+bool WriteGridTiledNamedCif(const std::string& samplePath, const std::string& outPath, int copies,
+                            float spacing) {
     std::ifstream in(samplePath);
     std::vector<std::string> atoms;
     std::vector<Range> helices, strands;
@@ -92,8 +91,7 @@ bool WriteGridTiledNamedCif(const std::string& samplePath, const std::string& ou
             std::string element = Field(line, 76, 2);
             if (element.empty())
                 element = name.substr(0, 1);
-            std::snprintf(xyz, sizeof xyz, "%.3f %.3f %.3f",
-                          std::stod(Field(line, 30, 8)) + d[0],
+            std::snprintf(xyz, sizeof xyz, "%.3f %.3f %.3f", std::stod(Field(line, 30, 8)) + d[0],
                           std::stod(Field(line, 38, 8)) + d[1],
                           std::stod(Field(line, 46, 8)) + d[2]);
             out << Field(line, 0, 6) << ' ' << ++serial << ' ' << element << ' ' << name << ' '

@@ -7,5 +7,5 @@
 #include <string>
 
 // False when the sample has no atoms or the output cannot be written.
-bool WriteGridTiledNamedCif(const std::string& samplePath, const std::string& outPath,
-                            int copies, float spacing = 80.0f);
+bool WriteGridTiledNamedCif(const std::string& samplePath, const std::string& outPath, int copies,
+                            float spacing = 80.0f);
