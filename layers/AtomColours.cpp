@@ -94,10 +94,22 @@ CAtomColours::CAtomColours(const CMolecule& molecule, ColourMode mode) : mode_(m
             lowest = std::min(lowest, atom.bFactor);
             highest = std::max(highest, atom.bFactor);
         }
+        float lowestB = 0.0f;
+        float span = 0.0f;  // highest less lowest B-factor
         if (lowest <= highest) {
-            lowestB_ = BFactorValue(lowest);
-            bSpan_ = BFactorValue(highest) - lowestB_;
+            lowestB = BFactorValue(lowest);
+            span = BFactorValue(highest) - lowestB;
         }
+        byBFactor_.resize(size_t{UINT16_MAX} + 1);
+        for (size_t b = 0; b < byBFactor_.size(); ++b) {
+            // One B-factor throughout tells nothing: the middle of the ramp.
+            const float value = BFactorValue(static_cast<uint16_t>(b));
+            byBFactor_[b] = BFactorRampColour(span > 0.0f ? (value - lowestB) / span : 0.5f);
+        }
+    } else if (mode == ColourMode::kConfidence) {
+        byBFactor_.resize(size_t{UINT16_MAX} + 1);
+        for (size_t b = 0; b < byBFactor_.size(); ++b)
+            byBFactor_[b] = ConfidenceColour(BFactorValue(static_cast<uint16_t>(b)));
     }
 }
 
@@ -108,13 +120,10 @@ uint32_t CAtomColours::OfAtom(const AtomRecord& atom) const {
         case ColourMode::kChain:
             return kChainPalette[ChainEntry(atom.chainId)];
         case ColourMode::kBFactor:
-            // One B-factor throughout tells nothing: the middle of the ramp.
-            return BFactorRampColour(
-                bSpan_ > 0.0f ? (BFactorValue(atom.bFactor) - lowestB_) / bSpan_ : 0.5f);
         case ColourMode::kConfidence:
             break;
     }
-    return ConfidenceColour(BFactorValue(atom.bFactor));
+    return byBFactor_[atom.bFactor];
 }
 
 uint32_t CAtomColours::OfCAlpha(const CAlphaRecord& cAlpha, const AtomRecord& atom) const {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 class CMolecule;
 struct AtomRecord;
@@ -54,6 +55,7 @@ public:
 private:
     ColourMode mode_;
     std::array<uint8_t, 256> chainEntry_{};
-    float lowestB_ = 0.0f;
-    float bSpan_ = 0.0f;  // highest less lowest B-factor
+    // By B-factor and confidence: the colour of every packed B-factor, so that an atom's
+    // colour is one look-up however many atoms there are.
+    std::vector<uint32_t> byBFactor_;
 };

@@ -43,7 +43,8 @@ public:
     explicit CBondLayer(const CMolecule& molecule);
 
     // Gives every vertex its atom's colour in colours, walking the slots as the constructor
-    // did; molecule must be the one the layer was built from. Nothing else changes.
+    // did, chunks side by side on the usable cores; molecule must be the one the layer was
+    // built from. Nothing else changes.
     void Recolour(const CMolecule& molecule, const CAtomColours& colours);
 
     // Texture off and lighting off, the crosses one call each, the bond runs, lighting on.
@@ -67,6 +68,7 @@ private:
         size_t indexCount = 0;
         size_t firstCross = 0;  // crosses: vertices in crosses_
         size_t crossVertices = 0;
+        size_t firstSlot = 0;         // its atoms: from this slot to the next chunk's first
         size_t firstCoarseIndex = 0;  // the far lines, in coarseIndices_
         size_t coarseIndexCount = 0;
     };
@@ -77,6 +79,9 @@ private:
     // The far lines of every chunk, from its own; atomIndices: the chunk indices, each atom
     // by the first of its vertices in the chunk.
     void BuildCoarseLines(const std::vector<uint16_t>& atomIndices);
+    // Recolour for the atoms of chunks [first, end).
+    void RecolourChunks(const CMolecule& molecule, const CAtomColours& colours, size_t first,
+                        size_t end);
     void DrawRuns(CRenderDevice& device) const;
     void DrawChunks(CRenderDevice& device, const std::vector<Shown>& shown) const;
 
