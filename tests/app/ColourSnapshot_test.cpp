@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/ColourPicture.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/TempDir.h"
 
@@ -22,74 +23,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace e2e;
+using colourpicture::SideColour;
 
-const std::string kPrediction =
-    std::string(TESSALINE_TEST_DATA_DIR) + "/pdb/two-chains-prediction.pdb";
-
-constexpr int kBackground[3] = {0, 0, 48};
-
-struct Named {
-    const char* name;
-    uint32_t rgb;
-};
-// Every colour the two nets can take in some mode.
-const std::vector<Named> kCandidates = {
-    {"carbon", 0x909090},    {"palette 1", 0xE69F00}, {"palette 2", 0x56B4E9},
-    {"ramp high", 0xFF0000}, {"ramp low", 0x0000FF},  {"very high", 0x0053D6},
-    {"confident", 0x65CBF3}, {"low", 0xFFDB13},       {"very low", 0xFF7D45},
-};
-
-// The candidate whose direction from the background a pixel's is closest to; none for a
-// pixel of the background itself.
-const char* NearestColour(QRgb p) {
-    const double d[3] = {double(qRed(p) - kBackground[0]), double(qGreen(p) - kBackground[1]),
-                         double(qBlue(p) - kBackground[2])};
-    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
-    if (length < 20.0)
-        return nullptr;
-    const char* best = nullptr;
-    double bestCos = -2.0;
-    for (const Named& c : kCandidates) {
-        const double e[3] = {double(int(c.rgb >> 16) - kBackground[0]),
-                             double(int((c.rgb >> 8) & 0xFF) - kBackground[1]),
-                             double(int(c.rgb & 0xFF) - kBackground[2])};
-        const double el = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
-        const double cosine = (d[0] * e[0] + d[1] * e[1] + d[2] * e[2]) / (length * el);
-        if (cosine > bestCos) {
-            bestCos = cosine;
-            best = c.name;
-        }
-    }
-    return best;
-}
-
-// The colour most of a side's line pixels have, below the head-up texts and clear of the
-// vessel in the middle and the cube at the bottom right.
-std::string SideColour(const QImage& image, bool left) {
-    std::map<std::string, int> counts;
-    const int x0 = left ? 0 : 500;
-    const int x1 = left ? 300 : 800;
-    for (int y = 150; y < 490; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (const char* name = NearestColour(image.pixel(x, y)))
-                ++counts[name];
-        }
-    }
-    std::string best = "nothing";
-    int most = 0;
-    int all = 0;
-    for (const auto& [name, n] : counts) {
-        all += n;
-        if (n > most) {
-            most = n;
-            best = name;
-        }
-    }
-    // Lines of one colour only, and enough of them to tell.
-    if (most < 500 || most < all * 9 / 10)
-        return "mixed (" + best + " " + std::to_string(most) + " of " + std::to_string(all) + ")";
-    return best;
-}
+const std::string kPrediction = colourpicture::kPrediction;
 
 QImage Picture(const std::string& file, const std::string& keys) {
     const TempDir dir("colours");
