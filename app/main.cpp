@@ -51,7 +51,8 @@ std::string Absolute(const std::string& path) {
 
 // "--info CODE": the entry's cache file, fetched first when needed, on a Qt event loop that
 // needs no display.
-int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
+int RunInfoOnEntry(const std::string& code, bool load, const std::string& assembly, int argc,
+                   char** argv) {
     QCoreApplication app(argc, argv);
     const AppProfile profile;
     QuietFetchWait wait;
@@ -60,7 +61,7 @@ int RunInfoOnEntry(const std::string& code, bool load, int argc, char** argv) {
         std::cerr << "tessaline: " << entry.error.toLocal8Bit().toStdString() << '\n';
         return kExitFailed;
     }
-    return RunInfoCommand(entry.file, load, std::cout, std::cerr);
+    return RunInfoCommand(entry.file, load, std::cout, std::cerr, assembly);
 }
 
 // An X display, a Wayland one, or a platform the user chose for Qt themselves.
@@ -121,8 +122,8 @@ int main(int argc, char** argv) {
         EchoMessage("Warning", warning);
     if (command.action == CommandLine::Action::kInfo) {
         if (NamesEntry(command.file))
-            return RunInfoOnEntry(command.file, command.load, argc, argv);
-        return RunInfoCommand(command.file, command.load, std::cout, std::cerr);
+            return RunInfoOnEntry(command.file, command.load, command.assembly, argc, argv);
+        return RunInfoCommand(command.file, command.load, std::cout, std::cerr, command.assembly);
     }
     switch (command.action) {
         case CommandLine::Action::kView:
@@ -134,5 +135,5 @@ int main(int argc, char** argv) {
         default:
             break;
     }
-    return RunLauncher(argc, argv, command.file, warning);
+    return RunLauncher(argc, argv, command.file, warning, command.assembly);
 }

@@ -1,6 +1,19 @@
 // Chain names to chain identifiers.
 #include "molecule/ChainCodes.h"
 
+#include "molecule/MoleculeRecords.h"
+
+uint32_t CChainCodes::Ordinal(std::string_view name) {
+    if (name == lastName_) {
+        return lastOrdinal_;
+    }
+    const auto [it, added] =
+        longNames_.try_emplace(std::string(name), static_cast<uint32_t>(longNames_.size()));
+    lastName_ = name;
+    lastOrdinal_ = it->second;
+    return lastOrdinal_;
+}
+
 char CChainCodes::CodeFor(std::string_view name) {
     if (name.empty()) {
         return ' ';
@@ -8,15 +21,9 @@ char CChainCodes::CodeFor(std::string_view name) {
     if (name.size() == 1) {
         return name[0];
     }
-    if (name == lastName_) {
-        return lastCode_;
-    }
-    auto [it, added] = longNames_.try_emplace(std::string(name), ' ');
-    if (added) {
-        it->second = static_cast<char>(0x80 + next_ % 128);
-        ++next_;
-    }
-    lastName_ = name;
-    lastCode_ = it->second;
-    return lastCode_;
+    return static_cast<char>(0x80 + Ordinal(name) % 128);
+}
+
+uint32_t CChainCodes::IdentityFor(std::string_view name) {
+    return name.size() <= 1 ? 0 : kFirstChainIdentity + Ordinal(name);
 }

@@ -94,12 +94,15 @@ std::vector<uint32_t> RunEnds(const std::vector<AtomRecord>& atoms) {
     return ends;
 }
 
-// Sheet and helix records alike: their ends become C-alpha indices.
+// Sheet and helix records alike: their ends become C-alpha indices, in file order, as
+// CRunChooser picks the run of a repeated chain id.
 template <typename Record>
 void ResolveEnds(std::vector<Record>& records, const CCAlphaIndex& index) {
+    CRunChooser chooser(index);
     for (Record& r : records) {
-        const CAlphaSpan span = index.Resolve({r.firstChainId, r.first, r.firstInsertionCode},
-                                              {r.lastChainId, r.last, r.lastInsertionCode});
+        const CAlphaSpan span = chooser.Choose(
+            {ChainKey(r.firstChainId, r.firstChain), r.first, r.firstInsertionCode},
+            {ChainKey(r.lastChainId, r.lastChain), r.last, r.lastInsertionCode}, r.cAlphasBefore);
         r.first = span.first;
         r.last = span.last;
     }

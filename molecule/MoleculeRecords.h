@@ -30,8 +30,19 @@ struct CAlphaRecord {
     // Which residue of which chain, with residueNumber: sheet and helix ends name them so.
     char chainId = ' ';
     char insertionCode = ' ';  // blank where the file has none
+    // The chain's own identity where one character cannot hold its name (see ChainKey); 0 for
+    // a one-character name, which chainId holds.
+    uint32_t chain = 0;
     bool operator==(const CAlphaRecord&) const = default;
 };
+
+// Which chain a C-alpha or an element end belongs to: the identity a long name (or a copy of
+// an assembly) was given, else the one-character id. Identities start above every character,
+// so the two never meet.
+constexpr uint32_t kFirstChainIdentity = 256;
+constexpr uint32_t ChainKey(char chainId, uint32_t chain) {
+    return chain != 0 ? chain : static_cast<unsigned char>(chainId);
+}
 
 // first and last: residue numbers when read; after Load the C-alpha indices of the two ends
 // within one chain's run of C-alphas, or both kNoCAlpha when an end names no C-alpha there.
@@ -49,6 +60,11 @@ struct SheetRecord {
     char firstInsertionCode = ' ';
     char lastChainId = ' ';
     char lastInsertionCode = ' ';
+    uint32_t firstChain = 0;  // the ends' chain identities, as CAlphaRecord::chain
+    uint32_t lastChain = 0;
+    // How many C-alphas the file holds before this record: which runs of a repeated chain id
+    // it follows (0 for a record in the header).
+    int32_t cAlphasBefore = 0;
     bool operator==(const SheetRecord&) const = default;
 };
 
@@ -62,6 +78,11 @@ struct HelixRecord {
     char firstInsertionCode = ' ';
     char lastChainId = ' ';
     char lastInsertionCode = ' ';
+    uint32_t firstChain = 0;  // the ends' chain identities, as CAlphaRecord::chain
+    uint32_t lastChain = 0;
+    // How many C-alphas the file holds before this record: which runs of a repeated chain id
+    // it follows (0 for a record in the header).
+    int32_t cAlphasBefore = 0;
     bool operator==(const HelixRecord&) const = default;
 };
 

@@ -6,3 +6,4 @@ int ScreenHeight = 600;
 int ScreenBitDepth = 32;
 bool Windowed = true;
 std::string PdbFileName;
+std::string AssemblyId;

@@ -9,3 +9,6 @@ extern int ScreenHeight;    // back-buffer pixels
 extern int ScreenBitDepth;  // bits per pixel: 16 or 32
 extern bool Windowed;       // true for a window, false for full screen
 extern std::string PdbFileName;
+// The biological assembly of PdbFileName the run builds, by its id; empty for the deposited
+// model.
+extern std::string AssemblyId;

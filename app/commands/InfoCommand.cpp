@@ -84,7 +84,8 @@ void PrintLoadRows(const CMolecule& m, std::ostream& out) {
     Row(out, "Unbonded Atoms", UnbondedAtomCount(m));
 }
 
-int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err) {
+int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err,
+                   const std::string& assembly) {
     using Problem = MoleculeFileRead::Problem;
     const auto noMemory = [&] {
         err << "tessaline: not enough memory to read " << file << '\n';
@@ -96,7 +97,7 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
         if (load) {
             settings.emplace("Engine.ini");
         }
-        const MoleculeFileRead read = ReadMoleculeFile(file);
+        const MoleculeFileRead read = ReadMoleculeFile(file, assembly);
         switch (read.problem) {
             case Problem::kNone:
                 break;
@@ -105,6 +106,10 @@ int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::o
             case Problem::kCannotOpen:
             case Problem::kCannotRead:
                 err << "tessaline: cannot read " << file << ": " << read.readerError << '\n';
+                return kExitFailed;
+            case Problem::kAssembly:
+                err << "tessaline: cannot build the assembly of " << file << ": "
+                    << read.assemblyError << '\n';
                 return kExitFailed;
             case Problem::kNoAtoms: {
                 // Refused as Info and Start refuse it, in the form of the other lines here.

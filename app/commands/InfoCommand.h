@@ -25,4 +25,6 @@ void PrintLoadRows(const CMolecule& molecule, std::ostream& out);
 // prints the rows; a file a run would refuse, one without atoms included, is refused with a
 // line on err. file must already be absolute and the working directory the run directory (the
 // tables are read from there).
-int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err);
+// With an assembly id the rows count that assembly as built.
+int RunInfoCommand(const std::string& file, bool load, std::ostream& out, std::ostream& err,
+                   const std::string& assembly = {});

@@ -146,6 +146,7 @@ bool PrepareCommandRun(const CommandLine& command, bool windowed, bool showBox) 
     }
     RunChoice choice;
     choice.file = entry.file;
+    choice.assembly = command.assembly;
     choice.width = command.width;
     choice.height = command.height;
     choice.depth = command.depth;

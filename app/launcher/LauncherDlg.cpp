@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -36,6 +37,7 @@
 #include "app/setup/RunPreparation.h"
 #include "app/view/FileDrop.h"
 #include "app/view/MessageBox.h"
+#include "molecule/Molecule.h"
 #include "platform/system/ErrorText.h"
 #include "render/DisplayEnumerator.h"
 #include "world/RunParameters.h"
@@ -144,7 +146,19 @@ void CLauncherDlg::BuildControls() {
     fileField_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // The text field's own place and height, beside the Load and Info buttons, rather than a
     // drop-down list's template height.
-    fileField_->setGeometry(du.Rect(14, 188, 145, 14));
+    fileField_->setGeometry(du.Rect(14, 188, 97, 14));
+    // Beside the field: which model of the file a run builds.
+    assemblyList_ = new QComboBox(this);
+    assemblyList_->setObjectName("assemblyList");
+    assemblyList_->setToolTip(
+        "Assembly: the deposited model or a biological assembly the file "
+        "defines");
+    assemblyList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    assemblyList_->setGeometry(du.Rect(113, 188, 47, 14));
+    assemblyList_->addItem("Deposited model", QString());
+    connect(assemblyList_, &QComboBox::activated, this, [this] { wantedAssembly_.clear(); });
+    connect(fileField_->lineEdit(), &QLineEdit::editingFinished, this,
+            &CLauncherDlg::FillAssemblies);
     // Typed text names the file it shows; an entry picked from the drop-down is its own bytes.
     connect(fileField_, &QComboBox::editTextChanged, this,
             [this](const QString& text) { fileName = FileSystemBytes(text); });
@@ -214,6 +228,10 @@ bool CLauncherDlg::OnInitDialog() {
     if (file.empty() && QFileInfo(kSampleMolecule).isFile())
         file = FileSystemBytes(QFileInfo(kSampleMolecule).absoluteFilePath());
     SetFilePath(file);
+    // The assembly kept with the file; the list shows it when the file still defines it.
+    const std::string assembly = profile_.GetString(kFiles, "Assembly", "").toStdString();
+    if (!assembly.empty() && assemblyList_->findData(QString::fromStdString(assembly)) >= 0)
+        ChooseAssembly(assembly);
 
     settings_ = std::make_unique<ProgramSettings>();
     return true;
@@ -228,6 +246,47 @@ void CLauncherDlg::SetFilePath(const std::string& bytes) {
     const QSignalBlocker quiet(fileField_);
     fileName = bytes;
     ShowFieldText();
+    FillAssemblies();
+}
+
+void CLauncherDlg::FillAssemblies() {
+    if (fileName == assembliesOf_)
+        return;
+    assembliesOf_ = fileName;
+    const std::string chosen = ChosenAssembly();
+    assemblyList_->clear();
+    assemblyList_->addItem("Deposited model", QString());
+    // Only a file is read here, never fetched: an entry code lists its assemblies once fetched.
+    if (!fileName.empty() &&
+        QFileInfo(QFile::decodeName(QByteArray::fromStdString(fileName))).isFile()) {
+        const MoleculeFileRead read = ReadMoleculeFile(fileName);
+        if (read.molecule) {
+            for (const Assembly& a : read.molecule->Assemblies()) {
+                const QString id = QString::fromStdString(a.id);
+                const QString details = QString::fromStdString(a.details);
+                assemblyList_->addItem(details.isEmpty() ? id : id + " (" + details + ")", id);
+            }
+        }
+    }
+    ChooseAssembly(chosen.empty() ? wantedAssembly_ : chosen);
+}
+
+QStringList CLauncherDlg::AssemblyEntries() const {
+    QStringList entries;
+    for (int i = 0; i < assemblyList_->count(); ++i) entries << assemblyList_->itemText(i);
+    return entries;
+}
+
+std::string CLauncherDlg::ChosenAssembly() const {
+    if (!wantedAssembly_.empty())
+        return wantedAssembly_;
+    return assemblyList_->currentData().toString().toStdString();
+}
+
+void CLauncherDlg::ChooseAssembly(const std::string& id) {
+    const int index = id.empty() ? 0 : assemblyList_->findData(QString::fromStdString(id));
+    assemblyList_->setCurrentIndex(std::max(index, 0));
+    wantedAssembly_ = index < 0 ? id : std::string();
 }
 
 void CLauncherDlg::ShowFieldText() {
@@ -377,6 +436,8 @@ void CLauncherDlg::OnInfo() {
     if (!ResolveFieldEntry(&file))
         return;
     PdbFileName = file;
+    FillAssemblies();
+    AssemblyId = ChosenAssembly();
     CPdbInfoDlg dialog(this);
     if (!dialog.Failure().empty()) {
         ShowMessageBox(this, QMessageBox::Warning, "File Error", ShownName(dialog.Failure()));
@@ -402,6 +463,8 @@ void CLauncherDlg::OnStart() {
         return;
     RunChoice choice;
     choice.file = file;
+    FillAssemblies();
+    choice.assembly = ChosenAssembly();
     choice.windowed = window_->isChecked();
     choice.driver = driverList_->currentIndex();
     choice.device = deviceList_->currentIndex();
@@ -425,6 +488,7 @@ void CLauncherDlg::OnStart() {
 
     // An unwritable profile does not stop the run.
     profile_.WriteFilePath(kFiles, "Load", fileName);
+    profile_.WriteString(kFiles, "Assembly", QString::fromStdString(choice.assembly));
     RememberFile(fileName);
     profile_.WriteString(kOptions, "ScreenFormat", choice.windowed ? "WINDOWED" : "FULLSCREEN");
     profile_.WriteInt(kOptions, "ScreenResolution", resolution);

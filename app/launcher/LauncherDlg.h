@@ -40,6 +40,13 @@ public:
     // When the field holds an entry code: its cache file is fetched now when needed (what
     // "tessaline CODE" does at once). The field keeps the code.
     void OpenFieldEntry();
+    // The assembly choice: its entries for the field's file ("Deposited model" first, then
+    // each assembly the file defines, "1 (60-meric)"), and the id chosen, empty for the
+    // deposited model. ChooseAssembly selects an id when the list has it, as "tessaline
+    // --assembly ID FILE" asks; an id the file lacks is said when the run starts.
+    QStringList AssemblyEntries() const;
+    std::string ChosenAssembly() const;
+    void ChooseAssembly(const std::string& id);
     // Shows the launcher again after a run, with its choices as they were.
     void Restore();
     // "Record flight" is checked: the run's keys go to a flight file beside the pictures.
@@ -78,6 +85,9 @@ private:
     void FillRecentFiles();
     // The field shows the file's name, at the end of its path.
     void ShowFieldText();
+    // Refills the assembly choice from the field's file when it names another file than the
+    // list was filled from, keeping the id chosen where the new list has it.
+    void FillAssemblies();
 
     IGraphicsSystem& graphics_;
     AppProfile& profile_;
@@ -99,6 +109,9 @@ private:
     QCheckBox* recordFlight_ = nullptr;
     // Editable, for a path or an entry code; its drop-down holds the recent files.
     QComboBox* fileField_ = nullptr;
+    QComboBox* assemblyList_ = nullptr;     // item data: the assembly's id, empty for the unit
+    std::string assembliesOf_;              // the file the assembly list was filled from
+    std::string wantedAssembly_;            // asked for and not in the list (yet): kept for Start
     std::vector<std::string> recentFiles_;  // the drop-down's entries as the file system's bytes
 };
 

@@ -46,7 +46,7 @@ bool CPdbInfoDlg::OnInitDialog() {
         failure_ = "No molecule file chosen\nChoose one with Load first.";
         return true;
     }
-    const MoleculeFileRead read = ReadMoleculeFile(PdbFileName);
+    const MoleculeFileRead read = ReadMoleculeFile(PdbFileName, AssemblyId);
     failure_ = MoleculeFileMessage(PdbFileName, read);
     if (read.molecule) {
         for (const auto& [header, text] : InfoRows(*read.molecule)) {

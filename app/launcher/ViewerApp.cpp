@@ -65,7 +65,8 @@ void CViewerApp::OnHelp() {
     OpenHelpPage(QApplication::activeWindow(), *desktop_);
 }
 
-int RunLauncher(int argc, char** argv, const std::string& fileName, const std::string& warning) {
+int RunLauncher(int argc, char** argv, const std::string& fileName, const std::string& warning,
+                const std::string& assembly) {
     CViewerApp app(argc, argv);
     // The runs' platform lives as long as the launcher; each run's window offers the
     // application's Help and About.
@@ -75,6 +76,8 @@ int RunLauncher(int argc, char** argv, const std::string& fileName, const std::s
     if (!app.InitInstance(fileName)) {
         return 1;
     }
+    if (!assembly.empty())
+        theLauncher->ChooseAssembly(assembly);
     if (!warning.empty()) {
         QTimer::singleShot(0, theLauncher, [warning] {
             ShowMessageBox(theLauncher, QMessageBox::Warning, "Warning",

@@ -41,5 +41,6 @@ private:
 // The launcher from start to Quit: what "tessaline" and "tessaline FILE" run. fileName is
 // absolute or empty, and the working directory is the run directory. A warning, when not empty,
 // is shown over the launcher once it is up.
-int RunLauncher(int argc, char** argv, const std::string& fileName,
-                const std::string& warning = "");
+// assembly: the assembly chosen beside the file ("tessaline --assembly ID FILE").
+int RunLauncher(int argc, char** argv, const std::string& fileName, const std::string& warning = "",
+                const std::string& assembly = "");

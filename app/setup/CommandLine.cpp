@@ -32,13 +32,32 @@ CommandLine Usage(std::string error) {
     return c;
 }
 
+// --assembly ID at args[i]: its value taken into c, i moved past it. False with the usage error
+// in error when the value is missing or empty.
+bool TakeAssembly(const std::vector<std::string>& args, size_t& i, CommandLine& c,
+                  std::string& error) {
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1][0] == '-') {
+        error = "--assembly takes the id of an assembly the file defines, for example 1";
+        return false;
+    }
+    c.assembly = args[++i];
+    return true;
+}
+
 CommandLine ParseInfo(const std::vector<std::string>& args) {
     CommandLine c;
     c.action = CommandLine::Action::kInfo;
     size_t i = 1;
-    if (i < args.size() && args[i] == "--load") {
-        c.load = true;
-        ++i;
+    for (; i < args.size(); ++i) {
+        if (args[i] == "--load") {
+            c.load = true;
+        } else if (args[i] == "--assembly") {
+            std::string error;
+            if (!TakeAssembly(args, i, c, error))
+                return Usage(error);
+        } else {
+            break;
+        }
     }
     // Exactly one file, named whatever it is named: an empty or odd name is a file that
     // cannot be read, reported as such.
@@ -103,6 +122,10 @@ CommandLine ParseRun(const std::vector<std::string>& args) {
             if (!hasValue || args[i + 1].empty())
                 return Usage("--record takes the flight file to write");
             c.record = args[++i];
+        } else if (option("--assembly", true)) {
+            std::string error;
+            if (!TakeAssembly(args, i, c, error))
+                return Usage(error);
         } else if (option("--every", snapshot)) {
             if (!hasValue || !ParseNumber(args[++i], 1, 1000000, &c.every))
                 return Usage("--every takes a number of ticks from 1");
@@ -135,6 +158,22 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     }
     if (args[0] == "--info")
         return ParseInfo(args);
+    if (args[0] == "--assembly") {
+        // The launcher with the file and its assembly chosen.
+        CommandLine c;
+        size_t i = 0;
+        std::string error;
+        if (!TakeAssembly(args, i, c, error))
+            return Usage(error);
+        if (i + 1 >= args.size())
+            return Usage("--assembly needs a molecule file or an entry code");
+        if (i + 2 != args.size())
+            return Usage("one file only");
+        if (args[i + 1].empty())
+            return Usage("the file name is empty");
+        c.file = args[i + 1];
+        return c;
+    }
     if (args[0] == "--view" || args[0] == "--snapshot" || args[0] == "--benchmark")
         return ParseRun(args);
     if (args[0].empty())
@@ -150,6 +189,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 
 const char* UsageText() {
     return "usage: tessaline [FILE]\n"
+           "       tessaline --assembly ID FILE  the launcher, with that assembly chosen\n"
            "       tessaline --help | --version\n"
            "       tessaline --info FILE          print the file's summary\n"
            "       tessaline --info --load FILE   the same after the full load, with bonds\n"
@@ -170,5 +210,7 @@ const char* UsageText() {
            "joystick. @FILE reads LIST from FILE (a recorded flight).\n"
            "FILE: a PDB or mmCIF file, plain or compressed, a Protein Data Bank entry\n"
            "code such as 1tii, or a UniProt accession such as P69905 or AF-P69905-F1 for\n"
-           "its predicted model (fetched once into ~/.cache/tessaline).\n";
+           "its predicted model (fetched once into ~/.cache/tessaline).\n"
+           "--assembly ID (with --info, --view, --snapshot, --benchmark or the launcher)\n"
+           "builds the file's biological assembly ID instead of the deposited model.\n";
 }

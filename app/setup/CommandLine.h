@@ -17,6 +17,9 @@ struct CommandLine {
     Action action = Action::kLauncher;
     bool load = false;  // "--info --load": the full load as a run does it
     std::string file;   // as given; empty when none
+    // --assembly ID (--info, --view, --snapshot, --benchmark, the launcher): the biological
+    // assembly to build, by its id in the file; empty for the deposited model.
+    std::string assembly;
 
     // --view, --snapshot, --benchmark
     int width = kDefaultWidth;

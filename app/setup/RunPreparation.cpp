@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "molecule/AssemblyBuild.h"
 #include "molecule/Molecule.h"
 #include "molecule/unpacking/RegularFile.h"
 #include "platform/system/ErrorText.h"
@@ -33,6 +34,7 @@ void SetRunParameters(const RunChoice& choice) {
     ScreenBitDepth = choice.depth;
     Windowed = choice.windowed;
     PdbFileName = choice.file;
+    AssemblyId = choice.assembly;
 }
 
 }  // namespace
@@ -48,7 +50,7 @@ MoleculeFileRead::MoleculeFileRead(MoleculeFileRead&&) noexcept = default;
 MoleculeFileRead& MoleculeFileRead::operator=(MoleculeFileRead&&) noexcept = default;
 MoleculeFileRead::~MoleculeFileRead() = default;
 
-MoleculeFileRead ReadMoleculeFile(const std::string& file) {
+MoleculeFileRead ReadMoleculeFile(const std::string& file, const std::string& assembly) {
     using Problem = MoleculeFileRead::Problem;
     MoleculeFileRead read;
     try {
@@ -68,6 +70,10 @@ MoleculeFileRead ReadMoleculeFile(const std::string& file) {
         // Empty, binary or another format: a run would fly through an empty scene.
         if (!HasAtoms(*molecule)) {
             read.problem = Problem::kNoAtoms;
+            return read;
+        }
+        if (!assembly.empty() && !BuildAssembly(*molecule, assembly, read.assemblyError)) {
+            read.problem = Problem::kAssembly;
             return read;
         }
         read.molecule = std::move(molecule);
@@ -95,6 +101,8 @@ std::string MoleculeFileMessage(const std::string& file, const MoleculeFileRead&
             return "Not enough memory to read " + file;
         case MoleculeFileRead::Problem::kNoAtoms:
             return file + " holds no atoms\nNo ATOM or HETATM record was found in it.";
+        case MoleculeFileRead::Problem::kAssembly:
+            return "Couldn't build the assembly of " + file + "\n" + read.assemblyError;
     }
     return {};
 }
@@ -103,7 +111,7 @@ RunPreparation PrepareRun(const RunChoice& choice) {
     if (choice.file.empty())
         return Refused("File Error", "No molecule file chosen\nChoose one with Load first.");
     // Read as the run will read it, so that what the run would not show stops it here.
-    MoleculeFileRead read = ReadMoleculeFile(choice.file);
+    MoleculeFileRead read = ReadMoleculeFile(choice.file, choice.assembly);
     if (!read.molecule)
         return Refused("File Error", MoleculeFileMessage(choice.file, read));
     // Without a display mode there is no device to run on (no driver, no device, or no mode it

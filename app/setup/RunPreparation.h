@@ -9,7 +9,8 @@
 
 // The run asked for.
 struct RunChoice {
-    std::string file;  // the molecule file, as the file system's bytes
+    std::string file;      // the molecule file, as the file system's bytes
+    std::string assembly;  // the assembly to build, by id; empty for the deposited model
     // The display mode; a depth of 0 means none was chosen (the launcher had none to offer).
     int width = 0;
     int height = 0;
@@ -35,7 +36,7 @@ class CMolecule;
 
 // A molecule file read as a run reads it (ReadPdb), or what stood in the way.
 struct MoleculeFileRead {
-    enum class Problem { kNone, kCannotOpen, kCannotRead, kOutOfMemory, kNoAtoms };
+    enum class Problem { kNone, kCannotOpen, kCannotRead, kOutOfMemory, kNoAtoms, kAssembly };
     Problem problem = Problem::kNone;
     // The molecule with its atoms; null whenever there is a problem.
     std::unique_ptr<CMolecule> molecule;
@@ -43,6 +44,8 @@ struct MoleculeFileRead {
     // be opened the system's bare reason as MoleculeFileProblem gives it.
     std::string readerError;
     std::string openReason;
+    // kAssembly: why the assembly asked for cannot be built (BuildAssembly's words).
+    std::string assemblyError;
 
     MoleculeFileRead();
     MoleculeFileRead(MoleculeFileRead&&) noexcept;
@@ -53,8 +56,9 @@ struct MoleculeFileRead {
 // Reads file once, the one read every user of a molecule file goes through (a run, the Info
 // dialog, the command line's summary). Never throws: running out of memory anywhere on the way,
 // the molecule's tables included, is the kOutOfMemory problem. The working directory is the run
-// directory (the reader's tables).
-MoleculeFileRead ReadMoleculeFile(const std::string& file);
+// directory (the reader's tables). With an assembly id, the molecule is that assembly of the
+// file, built once here (kAssembly when it cannot be built).
+MoleculeFileRead ReadMoleculeFile(const std::string& file, const std::string& assembly = {});
 
 // What to say when the read of file did not give a molecule, the reason on a second line
 // ("PATH holds no atoms" when it reads but has no atom record); empty when it did.

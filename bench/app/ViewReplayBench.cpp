@@ -3,7 +3,8 @@
 // (113,680 atoms) at the start view, the tiled molecule turned half round (Z held for 314
 // ticks), and two views of the whole molecule at scale 1 (NUMPADMINUS held for 300 ticks, as
 // "--keys NUMPADMINUS*300" does): 1tii tiled 180 times (1,023,120 atoms) and twenty copies with
-// chains named apart (an mmCIF file, 160 chain names, every copy with its bands). Each frame is
+// chains named apart (an mmCIF file, 160 chain names, every copy with its bands); and the test
+// capsid's assembly 1 (60 copies of a 6,000-atom unit) whole. Each frame is
 // the world's whole frame: the scene's passes, the texts and the present. Run under xvfb-run;
 // the tiled files are made at run time. Frames per second are the rate counter, "indices" what
 // a frame hands GL (two a line, three a triangle); pin it with taskset -c 0,1 to compare with a
@@ -12,14 +13,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "app/setup/ProgramSettings.h"
+#include "app/setup/RunPreparation.h"
 #include "app/view/RunSession.h"
 #include "app/view/ViewSurface.h"
 #include "bench/molecule/NamedCifTiler.h"
 #include "bench/molecule/PdbTiler.h"
+#include "molecule/Molecule.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/qt/GlDevice.h"
 #include "platform/qt/QtGraphicsSystem.h"
@@ -27,6 +31,8 @@
 #include "platform/system/ScriptedTickClock.h"
 #include "render/DisplayEnumerator.h"
 #include "render/RenderDevice.h"
+#include "tests/support/CapsidFixture.h"
+#include "world/MoleculeCache.h"
 #include "world/RunParameters.h"
 #include "world/World.h"
 
@@ -37,12 +43,17 @@ constexpr int kTiledCopies = 20;
 constexpr int kHalfTurnTicks = 314;  // 0.01 radians a tick
 constexpr int kMillionCopies = 180;
 constexpr int kWholeViewTicks = 300;  // scale 20 down to 1
+// The test capsid: 30 chains of 50 helical residues make a 6,000-atom unit, 60 copies of it
+// 360,000 atoms.
+constexpr int kCapsidChains = 30;
+constexpr int kCapsidResidues = 50;
 
-enum View { kSampleStart, kTiledStart, kTiledTurned, kMillionWhole, kNamedWhole };
+enum View { kSampleStart, kTiledStart, kTiledTurned, kMillionWhole, kNamedWhole, kCapsidWhole };
 
 std::string theTiledFile;
 std::string theMillionFile;
 std::string theNamedFile;
+std::string theCapsidFile;
 
 const std::string& FileOf(View view) {
     static const std::string sample = TESSALINE_RUN_DIR "/PDB/1tii.pdb";
@@ -56,6 +67,8 @@ const std::string& FileOf(View view) {
             return theMillionFile;
         case kNamedWhole:
             return theNamedFile;
+        case kCapsidWhole:
+            return theCapsidFile;
     }
     return sample;
 }
@@ -79,6 +92,16 @@ void BM_ViewFrame(benchmark::State& state) {
     ScreenBitDepth = 32;
     Windowed = true;
     PdbFileName = file;
+    AssemblyId = view == kCapsidWhole ? "1" : "";
+    if (view == kCapsidWhole) {
+        // A run builds its assembly when it reads the file, before the scene takes the molecule.
+        MoleculeFileRead read = ReadMoleculeFile(file, AssemblyId);
+        if (!read.molecule) {
+            state.SkipWithError("the capsid's assembly is not built");
+            return;
+        }
+        SeedMolecule(file, std::move(read.molecule));
+    }
 
     ScriptedTickClock clock;
     RunOptions options;
@@ -102,7 +125,7 @@ void BM_ViewFrame(benchmark::State& state) {
         platform.live.SetKey(DIK_Z, false);
         theWorld->Tick();
     }
-    if (view == kMillionWhole || view == kNamedWhole) {
+    if (view == kMillionWhole || view == kNamedWhole || view == kCapsidWhole) {
         platform.live.SetKey(DIK_NUMPADMINUS, true);
         for (int i = 0; i < kWholeViewTicks; ++i) theWorld->Tick();
         platform.live.SetKey(DIK_NUMPADMINUS, false);
@@ -127,7 +150,7 @@ void BM_ViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewFrame)
     ->ArgName("view")
-    ->DenseRange(kSampleStart, kNamedWhole)
+    ->DenseRange(kSampleStart, kCapsidWhole)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);
@@ -148,6 +171,12 @@ int main(int argc, char** argv) {
     const std::string named = dir + "/1tii_x20_named.cif";
     if (WriteGridTiledNamedCif(TESSALINE_RUN_DIR "/PDB/1tii.pdb", named, kTiledCopies))
         theNamedFile = named;
+    const std::string capsid = dir + "/capsid.cif";
+    if (std::FILE* f = std::fopen(capsid.c_str(), "wb")) {
+        const std::string text = fixtures::CapsidCif(kCapsidChains, kCapsidResidues);
+        if (std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fclose(f) == 0)
+            theCapsidFile = capsid;
+    }
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,7 +15,9 @@
 
 #include "bench/molecule/PdbTiler.h"
 #include "config/EngineSettings.h"
+#include "molecule/AssemblyBuild.h"
 #include "molecule/Molecule.h"
+#include "tests/support/CapsidFixture.h"
 
 namespace {
 
@@ -137,6 +139,42 @@ void BM_Load(benchmark::State& state) {
     SetCounters(state, peak);
 }
 
+// The test capsid's 60 copies of a unit of range(0) chains of 50 helical residues (4 atoms each:
+// 30 chains make a 6,000-atom unit, 360,000 atoms built): read, built and loaded, as a run
+// with --assembly 1 does before its first frame.
+void BM_LoadCapsidAssembly(benchmark::State& state) {
+    Input(1000);  // makes the folder
+    const std::string path = TheInputs().dir + "/capsid.cif";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        const std::string text = fixtures::CapsidCif(static_cast<int>(state.range(0)), 50);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const EngineSettings settings(TheInputs().dir + "/Engine.ini");
+    size_t peak = 0;
+    size_t atoms = 0;
+    for (auto _ : state) {
+        const size_t before = heapNow.load();
+        heapPeak.store(before);
+        {
+            CMolecule m;
+            std::string error;
+            if (!m.ReadPdb(path) || !BuildAssembly(m, "1", error) ||
+                !m.CompleteLoad(settings, nullptr)) {
+                state.SkipWithError((m.lastError + error).c_str());
+                break;
+            }
+            atoms = static_cast<size_t>(m.slotCount - 1);
+            benchmark::DoNotOptimize(m.atoms.data());
+        }
+        peak = heapPeak.load() - before;
+    }
+    state.counters["atoms"] = static_cast<double>(atoms);
+    state.counters["peak_bytes_per_atom"] =
+        atoms == 0 ? 0.0 : static_cast<double>(peak) / static_cast<double>(atoms);
+}
+
 // A molecule whose atoms all share one chain and residue number (blank residue columns, one
 // huge ligand), at about one atom per 8 cubic angstrom with hydrogens and waters mixed in: the
 // bond search from every atom may look at all atoms after it.
@@ -234,6 +272,7 @@ BENCHMARK(BM_FgetsBaseline)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPdb)->Arg(100'000)->Arg(1'000'000)->Arg(-1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadCapsidAssembly)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBondsOneResidue)
     ->Arg(50'000)
     ->Arg(100'000)

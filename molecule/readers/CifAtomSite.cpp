@@ -221,7 +221,8 @@ void CCifAtomSite::EndRow() {
         const ResidueValues& residue = residues_.Get(a.residueName);
         const Text& insertion = text(Role::kInsertion);
         block.cAlphas.push_back({place, a.residueNumber, residue.color, residue.property, a.chainId,
-                                 insertion.present ? insertion.c[0] : ' '});
+                                 insertion.present ? insertion.c[0] : ' ',
+                                 chains_.IdentityFor(chain)});
     } else if (IsWater(a.residueName)) {
         block.waters.push_back(place);
     }

@@ -129,17 +129,19 @@ std::string Authors(const CifTables& tables) {
 
 // One end of a helix or strand: its residue number, chain and insertion code, from the
 // columns beg_... or end_... as both tables name them.
+// The chain goes by its full name: its code and, for a long name, its identity.
 struct End {
     int32_t residue = 0;
     char chain = ' ';
     char insertion = ' ';
+    uint32_t identity = 0;
 };
 
 End EndOf(const CCifTable& t, size_t r, const std::string& side, CChainCodes& chains) {
     const std::string_view insertion = t.Get(r, {"pdbx_" + side + "_pdb_ins_code"});
-    return End{Int(t.Get(r, {side + "_auth_seq_id", side + "_label_seq_id"})),
-               chains.CodeFor(t.Get(r, {side + "_auth_asym_id", side + "_label_asym_id"})),
-               insertion.empty() ? ' ' : insertion[0]};
+    const std::string_view name = t.Get(r, {side + "_auth_asym_id", side + "_label_asym_id"});
+    return End{Int(t.Get(r, {side + "_auth_seq_id", side + "_label_seq_id"})), chains.CodeFor(name),
+               insertion.empty() ? ' ' : insertion[0], chains.IdentityFor(name)};
 }
 
 void Helices(const CifTables& tables, CChainCodes& chains, PdbBlock& block) {
@@ -153,7 +155,8 @@ void Helices(const CifTables& tables, CChainCodes& chains, PdbBlock& block) {
             block.helices.push_back({Int(t->Get(r, {"pdbx_pdb_helix_id"}), ordinal), first.residue,
                                      last.residue, Int(t->Get(r, {"pdbx_pdb_helix_class"})),
                                      Int(t->Get(r, {"pdbx_pdb_helix_length"})), first.chain,
-                                     first.insertion, last.chain, last.insertion});
+                                     first.insertion, last.chain, last.insertion, first.identity,
+                                     last.identity});
         } else if (StartsWith(type, "turn")) {
             block.turns.push_back(
                 {static_cast<int32_t>(block.turns.size()) + 1, first.residue, last.residue});
@@ -188,8 +191,10 @@ void Sheets(const CifTables& tables, CChainCodes& chains, PdbBlock& block) {
         const std::string_view strand = ranges->Get(r, {"id"});
         const End first = EndOf(*ranges, r, "beg", chains);
         const End last = EndOf(*ranges, r, "end", chains);
-        SheetRecord s{Int(strand), Int(sheet),      0,          first.residue, last.residue, 0,
-                      first.chain, first.insertion, last.chain, last.insertion};
+        SheetRecord s{Int(strand),    Int(sheet),      0,
+                      first.residue,  last.residue,    0,
+                      first.chain,    first.insertion, last.chain,
+                      last.insertion, first.identity,  last.identity};
         if (const auto it = strandCounts.find(sheet); it != strandCounts.end()) {
             s.strandCount = it->second;
         }

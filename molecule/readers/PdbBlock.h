@@ -33,6 +33,7 @@ struct PdbCAlpha {
     uint32_t property = 0;
     char chainId = ' ';
     char insertionCode = ' ';
+    uint32_t chain = 0;  // as CAlphaRecord::chain
 };
 
 // The highest serial an atom can have: the molecule counts its slots, one more than that, in an

@@ -158,12 +158,14 @@ void CPdbLineParser::ParseLine(std::string_view line, PdbBlock& block) {
                                     IntAt(From(line, 15)), IntAt(From(line, 23)),
                                     IntAt(From(line, 34)), IntAt(From(line, 39)), CharAt(line, 22),
                                     CharAt(line, 27), CharAt(line, 33), CharAt(line, 38)});
+            block.sheets.back().cAlphasBefore = static_cast<int32_t>(block.cAlphas.size());
             break;
         case Record::kHelix:
             block.helices.push_back({IntAt(From(line, 8)), IntAt(From(line, 22)),
                                      IntAt(From(line, 34)), IntAt(From(line, 39)),
                                      IntAt(From(line, 72)), CharAt(line, 20), CharAt(line, 26),
                                      CharAt(line, 32), CharAt(line, 38)});
+            block.helices.back().cAlphasBefore = static_cast<int32_t>(block.cAlphas.size());
             break;
         case Record::kTurn:
             block.turns.push_back(

@@ -265,6 +265,12 @@ bool CMolecule::GatherBlocks(std::vector<PdbBlock>& blocks, std::vector<PdbBlock
         sheetCount += static_cast<int32_t>(b.sheets.size());
         helixCount += static_cast<int32_t>(b.helices.size());
         turnCount += static_cast<int32_t>(b.turns.size());
+        for (SheetRecord& s : b.sheets) {
+            s.cAlphasBefore += static_cast<int32_t>(b.cAlphaBase);
+        }
+        for (HelixRecord& h : b.helices) {
+            h.cAlphasBefore += static_cast<int32_t>(b.cAlphaBase);
+        }
         sheetList.insert(sheetList.end(), b.sheets.begin(), b.sheets.end());
         helixList.insert(helixList.end(), b.helices.begin(), b.helices.end());
         turnList.insert(turnList.end(), b.turns.begin(), b.turns.end());
@@ -373,8 +379,8 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads) {
         for (size_t j = 0; j < block.cAlphas.size(); ++j) {
             const PdbCAlpha& c = block.cAlphas[j];
             cAlphaList[block.cAlphaBase + j] = {
-                list[c.atom].serial, c.residueNumber, c.color,
-                c.property,          c.chainId,       c.insertionCode};
+                list[c.atom].serial, c.residueNumber, c.color, c.property,
+                c.chainId,           c.insertionCode, c.chain};
         }
         for (size_t j = 0; j < block.waters.size(); ++j) {
             waterList[block.waterBase + j] = list[block.waters[j]].serial;

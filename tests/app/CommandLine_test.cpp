@@ -155,6 +155,36 @@ TEST(CommandLine, InfoKeepsItsForms) {
     EXPECT_EQ(CommandLine::Parse({"--info"}).action, Action::kUsage);
 }
 
+TEST(CommandLine, AnAssemblyIsAskedForOnEveryFormThatReadsAFile) {
+    const struct {
+        std::vector<std::string> args;
+        Action action;
+    } asked[] = {
+        {{"--info", "--assembly", "2", "a.cif"}, Action::kInfo},
+        {{"--info", "--load", "--assembly", "2", "a.cif"}, Action::kInfo},
+        {{"--view", "--assembly", "2", "a.cif"}, Action::kView},
+        {{"--snapshot", "o.png", "a.cif", "--assembly", "2"}, Action::kSnapshot},
+        {{"--benchmark", "--assembly", "2", "--frames", "5", "a.cif"}, Action::kBenchmark},
+        {{"--assembly", "2", "a.cif"}, Action::kLauncher},
+    };
+    for (const auto& c : asked) {
+        const CommandLine parsed = CommandLine::Parse(c.args);
+        EXPECT_EQ(parsed.action, c.action) << parsed.error;
+        EXPECT_EQ(parsed.assembly, "2");
+        EXPECT_EQ(parsed.file, "a.cif");
+    }
+    // Without the option: the deposited model.
+    EXPECT_EQ(CommandLine::Parse({"--view", "a.cif"}).assembly, "");
+    const std::vector<std::string> refused[] = {
+        {"--view", "a.cif", "--assembly"},     {"--view", "--assembly", "", "a.cif"},
+        {"--info", "--assembly", "a.cif"},     {"--assembly", "1"},
+        {"--assembly", "1", "a.cif", "b.cif"},
+    };
+    for (const auto& args : refused) {
+        EXPECT_EQ(CommandLine::Parse(args).action, Action::kUsage) << args.back();
+    }
+}
+
 TEST(CommandLine, AnOptionValueIsNeverTheFile) {
     // "--keys -" style values are taken as values, and a file named like a number is a file.
     const CommandLine c = CommandLine::Parse({"--snapshot", "o.png", "--ticks", "5", "7"});

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/molecule/PdbFixtures.h"
+#include "tests/support/CapsidFixture.h"
 #include "tests/support/Gzip.h"
 #include "tests/support/ShellRun.h"
 
@@ -406,6 +407,32 @@ TEST(InfoCommand, AssembliesRowFollowsTheTenRows) {
     const ProcessResult c = Tessaline("--info capsid.cif", capsid.dir());
     ASSERT_EQ(c.exitCode, 0) << c.err;
     EXPECT_EQ(Value(c.out, "Assemblies"), "1 (60-meric, 60 copies); 2 (pentameric, 5 copies)");
+}
+
+TEST(InfoCommand, WithAnAssemblyTheCountRowsCountWhatIsBuilt) {
+    // Two chains of five residues, four atoms each, and a helix on each: 40 atoms a copy.
+    TempFile capsid(fixtures::CapsidCif(2, 5), "capsid.cif");
+    const ProcessResult unit = Tessaline("--info capsid.cif", capsid.dir());
+    ASSERT_EQ(unit.exitCode, 0) << unit.err;
+    EXPECT_EQ(Value(unit.out, "Atoms"), "41");  // one more than the highest id, as ever
+    EXPECT_EQ(Value(unit.out, "Helices"), "2");
+    const ProcessResult built = Tessaline("--info --load --assembly 1 capsid.cif", capsid.dir());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(Value(built.out, "Atoms"), "2401");
+    EXPECT_EQ(Value(built.out, "Helices"), "120");
+    EXPECT_EQ(Value(built.out, "C-alpha Atoms"), "600");
+    EXPECT_EQ(Value(built.out, "Assemblies"), "1 (60-meric, 60 copies); 2 (pentameric, 5 copies)");
+    // N-CA, CA-C and C-O in every residue, and the peptide bond to the next: each copy's own.
+    EXPECT_EQ(Value(built.out, "Bonds"), std::to_string(60 * 2 * (5 * 3 + 4)));
+    const ProcessResult five = Tessaline("--info --assembly 2 capsid.cif", capsid.dir());
+    EXPECT_EQ(Value(five.out, "Atoms"), "201");
+
+    const ProcessResult unknown = Tessaline("--info --assembly 3 capsid.cif", capsid.dir());
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "tessaline: cannot build the assembly of " + capsid.path() +
+                               ": there is no assembly 3: its assemblies are 1 (60-meric, 60 "
+                               "copies); 2 (pentameric, 5 copies)\n");
 }
 
 TEST(InfoCommand, MissingFileMessageNamesTheFile) {

@@ -28,6 +28,7 @@
 #include "render/DisplayEnumerator.h"
 #include "tests/app/ModalAnswer.h"
 #include "tests/app/RecordingDesktop.h"
+#include "tests/support/CapsidFixture.h"
 #include "world/RunParameters.h"
 
 namespace {
@@ -366,6 +367,45 @@ TEST_F(Launcher, RecordFlightIsOffAtFirstAndKeptFromOneStartToTheNext) {
     EXPECT_EQ(Stored("Options", "RecordFlight"), "NO");
 }
 
+TEST_F(Launcher, TheAssemblyChoiceListsTheFilesAssembliesAndIsKeptWithTheFile) {
+    const QString capsid = work_.filePath("capsid.cif");
+    {
+        QFile f(capsid);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(fixtures::CapsidCif(1, 3).c_str());
+    }
+    const QString sample = SampleFile();
+    Open();
+    QComboBox* assemblies = Control<QComboBox>("assemblyList");
+    launcher_->SetFileName(sample);
+    EXPECT_EQ(Entries(assemblies), QStringList{"Deposited model"});
+    launcher_->SetFileName(capsid);
+    EXPECT_EQ(Entries(assemblies),
+              (QStringList{"Deposited model", "1 (60-meric)", "2 (pentameric)"}));
+    EXPECT_EQ(assemblies->currentIndex(), 0);  // the deposited model unless chosen
+    assemblies->setCurrentIndex(1);
+    launcher_->OnStart();
+    EXPECT_EQ(runs_, 1);
+    EXPECT_EQ(PdbFileName, capsid.toStdString());
+    EXPECT_EQ(AssemblyId, "1");
+    EXPECT_EQ(Stored("Files", "Assembly"), "1");
+
+    // The next program start shows the file with its assembly.
+    Open();
+    EXPECT_EQ(Control<QComboBox>("assemblyList")->currentText(), "1 (60-meric)");
+    // An id asked for that the file lacks goes to Start, which says so and starts nothing.
+    launcher_->ChooseAssembly("9");
+    EXPECT_EQ(launcher_->ChosenAssembly(), "9");
+    QString caption, text;
+    auto said = ModalAnswer::MessageBox(QMessageBox::Ok, &caption, &text);
+    launcher_->OnStart();
+    EXPECT_TRUE(said.answered());
+    EXPECT_EQ(text, "Couldn't build the assembly of " + capsid +
+                        "\nthere is no assembly 9: its assemblies are 1 (60-meric, 60 copies); 2 "
+                        "(pentameric, 5 copies)");
+    EXPECT_EQ(runs_, 1);
+}
+
 TEST_F(Launcher, StartStoresTheChoicesAndTheLauncherComesBackForTheNextRun) {
     const QString file = SampleFile();
     Open();
@@ -497,7 +537,8 @@ TEST_F(Launcher, ControlsStandAtTheirTemplatePlacesInAnyFont) {
         EXPECT_EQ(launcher_->size(), du.Rect(0, 0, 255, 234).size());
         EXPECT_EQ(Control<QPushButton>("startButton")->geometry(), du.Rect(7, 213, 50, 14));
         EXPECT_EQ(Control<QPushButton>("quitButton")->geometry(), du.Rect(198, 213, 50, 14));
-        EXPECT_EQ(Control<QComboBox>("fileField")->geometry(), du.Rect(14, 188, 145, 14));
+        EXPECT_EQ(Control<QComboBox>("fileField")->geometry(), du.Rect(14, 188, 97, 14));
+        EXPECT_EQ(Control<QComboBox>("assemblyList")->geometry(), du.Rect(113, 188, 47, 14));
         EXPECT_EQ(Window()->geometry(), du.Rect(156, 156, 42, 10));
         EXPECT_EQ(Drivers()->geometry().topLeft(), du.Rect(103, 94, 135, 53).topLeft());
         EXPECT_EQ(Drivers()->width(), du.X(135));

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,7 @@
 #include "tests/app/ProgramRun.h"
 #include "tests/app/SnapshotFixture.h"
 #include "tests/render/ResourceFixtures.h"
+#include "tests/support/CapsidFixture.h"
 #include "tests/support/FileOpens.h"
 #include "tests/support/Gzip.h"
 
@@ -123,6 +125,49 @@ TEST_F(SnapshotRun, AnMmcifFileShowsWhatItsPdbTwinShows) {
     EXPECT_LT(differing, 100);
     EXPECT_GT(DrawnPixels(cif, Box{200, 150, 600, 450}), 1000);  // the molecule is there
     EXPECT_GT(BrightPixels(cif, Box{0, kCompoundTop, 256, kCompoundTop + 9}), 50);
+}
+
+// The capsid's deposited unit, then its 60 copies: the assembly fills the view where the unit
+// is a speck, and helices (blue) are drawn on all of the copies. An assembly the file lacks is
+// refused with its file named, and no picture is written.
+TEST_F(SnapshotRun, AnAssemblyIsBuiltAndDrawnWhole) {
+    dir_.Write("capsid.cif", fixtures::CapsidCif(2, 8));
+    const std::vector<std::string> whole = {"--keys", "NUMPADMINUS*150"};
+    QImage unit, capsid;
+    std::vector<std::string> options = whole;
+    options.push_back(Out("capsid.cif"));
+    ASSERT_EQ(Snapshot(options, &unit, "unit.png"), 0) << err_;
+    options.insert(options.begin(), {"--assembly", "1"});
+    ASSERT_EQ(Snapshot(options, &capsid, "capsid.png"), 0) << err_;
+    // Helix pixels away from the head-up texts, the vessel in the middle and the cube.
+    const auto blue = [](const QImage& image, Box b) {
+        int n = 0;
+        for (int y = std::max(b.y0, 140); y < b.y1; ++y) {
+            for (int x = b.x0; x < b.x1; ++x) {
+                const bool vessel = x >= 340 && x < 460 && y >= 180 && y < 350;
+                const bool cube = x >= kCubeBox.x0 && y >= kCubeBox.y0;
+                const QColor c = image.pixelColor(x, y);
+                n += !vessel && !cube && c.blue() > c.red() + 60 && c.blue() > c.green() + 60 &&
+                     c.blue() > 100;
+            }
+        }
+        return n;
+    };
+    const Box all{0, 0, 800, 600};
+    EXPECT_LT(blue(unit, all), 50);  // the unit stands in the middle, a speck at this scale
+    EXPECT_GT(blue(capsid, all), 2000);
+    // Copies stand all around the centre: each half of the view has helices of its own.
+    for (const Box b :
+         {Box{0, 0, 400, 600}, Box{400, 0, 800, 600}, Box{0, 0, 800, 300}, Box{0, 300, 800, 600}}) {
+        EXPECT_GT(blue(capsid, b), 300) << b.x0 << "," << b.y0;
+    }
+
+    EXPECT_EQ(Snapshot({"--assembly", "9", Out("capsid.cif")}), 1);
+    EXPECT_NE(err_.find(Out("capsid.cif")), std::string::npos) << err_;
+    EXPECT_NE(err_.find("there is no assembly 9: its assemblies are 1 (60-meric, 60 copies)"),
+              std::string::npos)
+        << err_;
+    EXPECT_FALSE(std::filesystem::exists(Out("shot.png")));
 }
 
 // A run opens its molecule file once, as the summary does, and the element and residue tables

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -186,6 +187,43 @@ TEST(CifReader, LoadKeepsChainsApartAndResolvesEachChainsHelix) {
     EXPECT_EQ(m.helices[0].last, 2);
     EXPECT_EQ(m.helices[1].first, 3);
     EXPECT_EQ(m.helices[1].last, 5);
+}
+
+// 130 chains of one residue each, named C000 to C129 and all numbered 1, each with a helix of
+// its own: past the 128th long name, every helix still lies on its own chain.
+TEST(CifReader, ChainsPastTheHundredAndTwentyEighthNameKeepTheirOwnHelices) {
+    constexpr int kChains = 130;
+    std::string t =
+        "data_MANY\nloop_\n_struct_conf.conf_type_id\n_struct_conf.pdbx_PDB_helix_id\n"
+        "_struct_conf.beg_auth_asym_id\n_struct_conf.beg_auth_seq_id\n"
+        "_struct_conf.end_auth_asym_id\n_struct_conf.end_auth_seq_id\n";
+    std::string atoms = kAtomSiteColumns;
+    for (int k = 0; k < kChains; ++k) {
+        char name[8];
+        std::snprintf(name, sizeof name, "C%03d", k);
+        // Listed from the last chain to the first: the order of the table is not the atoms'.
+        char helix[64];
+        std::snprintf(helix, sizeof helix, "HELX_P %d C%03d 1 C%03d 1\n", kChains - k,
+                      kChains - 1 - k, kChains - 1 - k);
+        t += helix;
+        char atom[160];
+        std::snprintf(atom, sizeof atom,
+                      "ATOM %d C CA . ALA %s 1 1 ? %d.0 0 0 1 1 ? 1 ALA %s CA 1\n", k + 1, name,
+                      k * 5, name);
+        atoms += atom;
+    }
+    const TempFile dir("");
+    const EngineSettings settings(dir.dir() + "/Engine.ini");
+    TempFile file(t + atoms, "many.cif");
+    CMolecule m;
+    ASSERT_TRUE(m.Load(file.path(), settings, nullptr)) << m.lastError;
+    ASSERT_EQ(m.cAlphaCount, kChains);
+    ASSERT_EQ(m.helixCount, kChains);
+    for (int k = 0; k < kChains; ++k) {
+        const HelixRecord& h = m.helices[static_cast<size_t>(kChains - 1 - k)];
+        EXPECT_EQ(h.first, k) << "chain C" << k;
+        EXPECT_EQ(h.last, k) << "chain C" << k;
+    }
 }
 
 TEST(CifReader, CompressedEntryReadsAlike) {

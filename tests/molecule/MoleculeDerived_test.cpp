@@ -324,6 +324,55 @@ TEST(ResolveResidues, EndsNameResiduesOfOneChainRun) {
     EXPECT_EQ(m.turns[0].last, 12);
 }
 
+// A PDB file that uses chain A again for later copies (two C-alphas each, numbered 10 and 11,
+// with chain B between): which copy each helix record lands on, by where the records stand.
+struct RepeatCase {
+    const char* what;
+    std::vector<std::string> pieces;     // "H": a helix A 10-11 here; "A", "B": a copy of it
+    std::vector<int32_t> wantFirstEnds;  // each helix's first C-alpha index
+};
+
+TEST(ResolveResidues, RepeatedChainLettersKeepEachCopysHelix) {
+    // C-alpha indices: each copy of A or B holds two, in the order the copies come.
+    const RepeatCase cases[] = {
+        {"header records, one per copy, in copy order",
+         {"H", "H", "H", "A", "B", "A", "B", "A"},
+         {0, 4, 8}},
+        {"each record after its copy", {"A", "H", "B", "A", "H", "B", "A", "H"}, {0, 4, 8}},
+        {"each record before its copy, as in joined files",
+         {"H", "A", "B", "H", "A", "B", "H", "A"},
+         {0, 4, 8}},
+        {"a copy without records between two that have them",
+         {"A", "H", "B", "A", "B", "A", "H"},
+         {0, 8}},
+        {"one header record for three copies: the first", {"H", "A", "B", "A", "B", "A"}, {0}},
+        {"more records than copies: the rest share the first",
+         {"H", "H", "H", "A", "B", "A"},
+         {0, 4, 0}},
+        {"a record repeated after one copy stays on it", {"A", "B", "A", "H", "H"}, {4, 4}},
+    };
+    for (const RepeatCase& c : cases) {
+        std::string text;
+        int serial = 1;
+        int helix = 1;
+        for (const std::string& piece : c.pieces) {
+            if (piece == "H") {
+                text += HelixLine(helix++, {'A', 10}, {'A', 11});
+            } else {
+                text += Chain(piece[0], serial, {{10}, {11}});
+                serial += 4;
+            }
+        }
+        CMolecule m;
+        LoadText(m, text);
+        ASSERT_EQ(m.helixCount, static_cast<int32_t>(c.wantFirstEnds.size())) << c.what;
+        for (size_t k = 0; k < c.wantFirstEnds.size(); ++k) {
+            EXPECT_EQ(m.helices[k].first, c.wantFirstEnds[k]) << c.what << ", helix " << k;
+            EXPECT_EQ(m.helices[k].last, c.wantFirstEnds[k] + 1) << c.what << ", helix " << k;
+        }
+    }
+}
+
 TEST(ResolveResidues, WithoutCAlphasNothingResolves) {
     CMolecule m;
     LoadText(m, HelixLine(1, {'A', 11}, {'A', 13}) +
