@@ -4,14 +4,19 @@
 #include <cstdint>
 #include <utility>
 
+#include "layers/AtomColours.h"
 #include "layers/ColoredVertex.h"
 #include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
 
-CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
+namespace {
+
+// Calls joined(a, b, atomA, atomB) for every pair of successive C-alphas the trace joins, in
+// order.
+template <typename Joined>
+void ForEachJoinedPair(const CMolecule& molecule, Joined joined) {
     const int32_t count = layers::CAlphaCount(molecule);
-    hasCAlphas_ = count > 0;
     for (int32_t i = 0; i + 1 < count; ++i) {
         const CAlphaRecord& a = molecule.cAlphas[static_cast<size_t>(i)];
         const CAlphaRecord& b = molecule.cAlphas[static_cast<size_t>(i) + 1];
@@ -23,13 +28,34 @@ CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
         const AtomRecord* atomB = layers::CAlphaAtom(molecule, i + 1);
         if (!atomA || !atomB)
             continue;
+        joined(a, b, *atomA, *atomB);
+    }
+}
+
+}  // namespace
+
+CBackboneLayer::CBackboneLayer(const CMolecule& molecule) {
+    hasCAlphas_ = layers::CAlphaCount(molecule) > 0;
+    ForEachJoinedPair(molecule, [this](const CAlphaRecord& a, const CAlphaRecord& b,
+                                       const AtomRecord& atomA, const AtomRecord& atomB) {
         if (LineCount() % kChunkLines == 0)
             chunks_.emplace_back();
-        chunks_.back().Add(atomA->position);
-        chunks_.back().Add(atomB->position);
-        vertices_.push_back(layers::ColoredVertex(atomA->position, a.color));
-        vertices_.push_back(layers::ColoredVertex(atomB->position, b.color));
-    }
+        chunks_.back().Add(atomA.position);
+        chunks_.back().Add(atomB.position);
+        vertices_.push_back(layers::ColoredVertex(atomA.position, a.color));
+        vertices_.push_back(layers::ColoredVertex(atomB.position, b.color));
+    });
+}
+
+void CBackboneLayer::Recolour(const CMolecule& molecule, const CAtomColours& colours) {
+    size_t v = 0;
+    ForEachJoinedPair(molecule, [&](const CAlphaRecord& a, const CAlphaRecord& b,
+                                    const AtomRecord& atomA, const AtomRecord& atomB) {
+        if (v + 2 > vertices_.size())
+            return;
+        vertices_[v++].color = colours.OfCAlpha(a, atomA);
+        vertices_[v++].color = colours.OfCAlpha(b, atomB);
+    });
 }
 
 void CBackboneLayer::Draw(CRenderDevice& device, const CullingChoice& culling) const {

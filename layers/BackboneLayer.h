@@ -11,12 +11,18 @@
 #include "layers/ViewCulling.h"
 #include "render/Vertex.h"
 
+class CAtomColours;
 class CMolecule;
 class CRenderDevice;
 
 class CBackboneLayer {
 public:
+    // In the residues' colours.
     explicit CBackboneLayer(const CMolecule& molecule);
+
+    // Gives every vertex its C-alpha's colour in colours, walking the C-alphas as the
+    // constructor did; molecule must be the one the layer was built from.
+    void Recolour(const CMolecule& molecule, const CAtomColours& colours);
 
     // Nothing at all for a molecule without C-alphas; otherwise texture off, lighting off, one
     // line list (also when no pair joins), lighting on.

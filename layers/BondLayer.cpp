@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <utility>
 
+#include "layers/AtomColours.h"
 #include "layers/ColoredVertex.h"
 #include "layers/LayerAtoms.h"
 #include "molecule/Molecule.h"
+#include "molecule/ParallelFor.h"
 #include "render/RenderDevice.h"
 
 CBondLayer::CBondLayer(const CMolecule& molecule) {
@@ -21,10 +23,11 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
     Run run;
     Chunk chunk;
     size_t chunkAtoms = 0;
-    const auto closeChunk = [&] {
+    const auto closeChunk = [&](size_t nextSlot) {
         if (chunkAtoms > 0)
             chunks_.push_back(chunk);
         chunk = Chunk{};
+        chunk.firstSlot = nextSlot;
         chunk.firstVertex = vertices_.size();
         chunk.firstIndex = chunkIndices_.size();
         chunk.firstCross = crosses_.size();
@@ -44,7 +47,7 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
         chunk.box.Add(atom.position);
         return local;
     };
-    closeChunk();
+    closeChunk(0);
     for (size_t i = 0; i < slots; ++i) {
         const AtomRecord& atom = molecule.atoms[i];
         if (atom.serial == 0)
@@ -60,7 +63,7 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
             chunk.box.Add(p, d);
             chunk.crossVertices += 6;
             if (++chunkAtoms == kChunkAtoms)
-                closeChunk();
+                closeChunk(i + 1);
             continue;
         }
         if (atom.bondCount <= 0)
@@ -78,7 +81,7 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
         if (run.vertexCount + 1 + partnerCount > kMaxRunVertices) {
             runs_.push_back(run);
             run = Run{vertices_.size(), 0, indices_.size(), 0};
-            closeChunk();  // a chunk's lines lie within one run
+            closeChunk(i);  // a chunk's lines lie within one run
         }
         const auto a = static_cast<uint16_t>(run.vertexCount);
         const uint16_t c = addVertex(i, atom);
@@ -96,12 +99,63 @@ CBondLayer::CBondLayer(const CMolecule& molecule) {
         run.indexCount += 2 * partnerCount;
         chunk.indexCount += 2 * partnerCount;
         if (++chunkAtoms == kChunkAtoms)
-            closeChunk();
+            closeChunk(i + 1);
     }
-    closeChunk();
+    closeChunk(slots);
     // A molecule without bonds still makes its one (empty) indexed call.
     runs_.push_back(run);
     BuildCoarseLines(atomIndices);
+}
+
+void CBondLayer::Recolour(const CMolecule& molecule, const CAtomColours& colours) {
+    // Pieces of a few tens of thousands of atoms: a million atoms take a frame's time on one
+    // core, and the pieces write vertices of their own.
+    constexpr size_t kChunksPerPiece = 512;
+    const size_t pieces = (chunks_.size() + kChunksPerPiece - 1) / kChunksPerPiece;
+    if (pieces <= 1) {
+        RecolourChunks(molecule, colours, 0, chunks_.size());
+        return;
+    }
+    ParallelFor(UsableCores(), pieces, [&](size_t piece, size_t) {
+        const size_t first = piece * kChunksPerPiece;
+        RecolourChunks(molecule, colours, first, std::min(chunks_.size(), first + kChunksPerPiece));
+        return true;
+    });
+}
+
+void CBondLayer::RecolourChunks(const CMolecule& molecule, const CAtomColours& colours,
+                                size_t first, size_t end) {
+    // The vertices come in the constructor's order: six per cross, else the atom and then each
+    // partner that names an occupied slot.
+    const size_t slots = layers::SlotCount(molecule);
+    const size_t endSlot = end < chunks_.size() ? chunks_[end].firstSlot : slots;
+    if (first >= end)
+        return;
+    size_t v = chunks_[first].firstVertex;
+    size_t c = chunks_[first].firstCross;
+    for (size_t i = chunks_[first].firstSlot; i < std::min(endSlot, slots); ++i) {
+        const AtomRecord& atom = molecule.atoms[i];
+        if (atom.serial == 0)
+            continue;
+        if (atom.bondCount == -1) {
+            const uint32_t color = colours.OfAtom(atom);
+            for (size_t k = 0; k < 6 && c < crosses_.size(); ++k) crosses_[c++].color = color;
+            continue;
+        }
+        if (atom.bondCount <= 0)
+            continue;
+        const size_t atomVertex = v;
+        for (int32_t serial : atom.bonds) {
+            const AtomRecord* partner =
+                serial == -1 ? nullptr : layers::OccupiedAtom(molecule, serial);
+            if (!partner)
+                continue;
+            if (v == atomVertex && v < vertices_.size())
+                vertices_[v++].color = colours.OfAtom(atom);
+            if (v < vertices_.size())
+                vertices_[v++].color = colours.OfAtom(*partner);
+        }
+    }
 }
 
 void CBondLayer::BuildCoarseLines(const std::vector<uint16_t>& atomIndices) {

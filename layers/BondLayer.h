@@ -26,6 +26,7 @@
 #include "layers/ViewCulling.h"
 #include "render/Vertex.h"
 
+class CAtomColours;
 class CMolecule;
 class CRenderDevice;
 
@@ -38,7 +39,13 @@ public:
     static constexpr float kCoarseBelowPixels = 4.0f;
     static constexpr float kFineAbovePixels = 5.0f;
 
+    // In the atoms' own (element) colours.
     explicit CBondLayer(const CMolecule& molecule);
+
+    // Gives every vertex its atom's colour in colours, walking the slots as the constructor
+    // did, chunks side by side on the usable cores; molecule must be the one the layer was
+    // built from. Nothing else changes.
+    void Recolour(const CMolecule& molecule, const CAtomColours& colours);
 
     // Texture off and lighting off, the crosses one call each, the bond runs, lighting on.
     void Draw(CRenderDevice& device, const CullingChoice& culling = {}) const;
@@ -61,6 +68,7 @@ private:
         size_t indexCount = 0;
         size_t firstCross = 0;  // crosses: vertices in crosses_
         size_t crossVertices = 0;
+        size_t firstSlot = 0;         // its atoms: from this slot to the next chunk's first
         size_t firstCoarseIndex = 0;  // the far lines, in coarseIndices_
         size_t coarseIndexCount = 0;
     };
@@ -71,6 +79,9 @@ private:
     // The far lines of every chunk, from its own; atomIndices: the chunk indices, each atom
     // by the first of its vertices in the chunk.
     void BuildCoarseLines(const std::vector<uint16_t>& atomIndices);
+    // Recolour for the atoms of chunks [first, end).
+    void RecolourChunks(const CMolecule& molecule, const CAtomColours& colours, size_t first,
+                        size_t end);
     void DrawRuns(CRenderDevice& device) const;
     void DrawChunks(CRenderDevice& device, const std::vector<Shown>& shown) const;
 

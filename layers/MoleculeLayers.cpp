@@ -1,5 +1,7 @@
 #include "layers/MoleculeLayers.h"
 
+#include <utility>
+
 #include "config/EngineSettings.h"
 #include "layers/Tube.h"
 #include "molecule/Molecule.h"
@@ -10,15 +12,34 @@ CMoleculeLayers::CMoleculeLayers(const CMolecule& molecule, CRenderDevice& devic
 
 CMoleculeLayers::~CMoleculeLayers() = default;
 
+void CMoleculeLayers::SetColourMode(ColourMode mode) {
+    if (mode == colourMode_)
+        return;
+    colourMode_ = mode;
+    const CAtomColours colours(molecule_, mode);
+    if (bonds_)
+        bonds_->Recolour(molecule_, colours);
+    if (backbone_)
+        backbone_->Recolour(molecule_, colours);
+}
+
 CBondLayer& CMoleculeLayers::Bonds() {
-    if (!bonds_)
-        bonds_ = std::make_unique<CBondLayer>(molecule_);
+    if (!bonds_) {
+        auto bonds = std::make_unique<CBondLayer>(molecule_);
+        if (colourMode_ != ColourMode::kElement)
+            bonds->Recolour(molecule_, CAtomColours(molecule_, colourMode_));
+        bonds_ = std::move(bonds);
+    }
     return *bonds_;
 }
 
 CBackboneLayer& CMoleculeLayers::Backbone() {
-    if (!backbone_)
-        backbone_ = std::make_unique<CBackboneLayer>(molecule_);
+    if (!backbone_) {
+        auto backbone = std::make_unique<CBackboneLayer>(molecule_);
+        if (colourMode_ != ColourMode::kElement)
+            backbone->Recolour(molecule_, CAtomColours(molecule_, colourMode_));
+        backbone_ = std::move(backbone);
+    }
     return *backbone_;
 }
 

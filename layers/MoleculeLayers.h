@@ -17,6 +17,7 @@
 #include "geometry/MaterialColors.h"
 #include "geometry/Quat.h"
 #include "geometry/Vec3.h"
+#include "layers/AtomColours.h"
 #include "layers/BackboneLayer.h"
 #include "layers/BondLayer.h"
 #include "layers/CameraView.h"
@@ -37,6 +38,11 @@ public:
     // What the static layers (bonds, backbone, water, the ribbons' elements) may leave out;
     // culling is on and the background unknown until told.
     void SetCulling(const CullingChoice& culling) { culling_ = culling; }
+
+    // The colours of the bond lines and the backbone from now on, by element until told; a
+    // change recolours the layers already built in place (nothing is built anew).
+    void SetColourMode(ColourMode mode);
+    ColourMode GetColourMode() const { return colourMode_; }
 
     void DrawBonds();
     void DrawBackbone();
@@ -68,4 +74,5 @@ private:
     std::unique_ptr<CRibbonLayer> sheets_;
     std::unique_ptr<CRibbonLayer> helices_;
     CullingChoice culling_;
+    ColourMode colourMode_ = ColourMode::kElement;
 };

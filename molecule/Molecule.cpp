@@ -17,6 +17,18 @@ CMolecule::CMolecule() {
 
 CMolecule::~CMolecule() = default;
 
+bool TitleSaysPrediction(std::string_view title) {
+    constexpr std::string_view kWords = "PREDICTION FOR";
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (size_t i = 0; i + kWords.size() <= title.size(); ++i) {
+        size_t k = 0;
+        while (k < kWords.size() && upper(title[i + k]) == kWords[k]) ++k;
+        if (k == kWords.size())
+            return true;
+    }
+    return false;
+}
+
 bool CMolecule::Load(std::string path, const EngineSettings& settings, CTextureSource* textures) {
     return ReadPdb(std::move(path)) && CompleteLoad(settings, textures);
 }
@@ -54,6 +66,7 @@ void CMolecule::StartEmpty() {
     title.clear();
     compound.clear();
     author.clear();
+    predictedModel = false;
     assemblies_ = {};
     chainLabels_ = {};
     remark350_ = {};

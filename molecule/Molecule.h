@@ -31,6 +31,11 @@ struct PdbReadOptions {
     size_t unpackLimit = 0;   // most bytes a packed file may unpack to; 0: by its packed bytes
 };
 
+// Whether a title names a predicted model: it holds "PREDICTION FOR", in any case, as the
+// predicted-model archive's titles do ("... V2.0 PREDICTION FOR HEMOGLOBIN ..."). Titles of
+// measured structures of "predicted proteins" do not.
+bool TitleSaysPrediction(std::string_view title);
+
 class CMolecule {
 public:
     // Loads "Atoms.ini" and "AminoAcids.ini" from the current directory; missing tables are fine.
@@ -82,6 +87,10 @@ public:
     std::string title;
     std::string compound;
     std::string author;
+    // A predicted model rather than a measured structure: an mmCIF file with per-residue
+    // confidence scores (_ma_qa_metric_local), or any file whose title says it is a prediction
+    // (TitleSaysPrediction). Its B-factors are then the model's confidence, 0-100.
+    bool predictedModel = false;
 
     // The biological assemblies the file defines, in file order; empty for most files. One
     // whose definition cannot be built carries its error: the file still reads.

@@ -10,6 +10,7 @@ struct AtomRecord {
     char element[4] = {};      // PDB atom name without digits (CA, OD, HB), zero-terminated
     char residueName[4] = {};  // ALA, HOH, ... zero-terminated
     char chainId = ' ';        // blank where the file has none
+    uint16_t bFactor = 0;      // hundredths, see BFactor.h
     int32_t residueNumber = 0;
     Vec3 position;           // angstrom; centred on the bounding box after Load
     float vdwRadius = 0.0f;  // angstrom

@@ -174,6 +174,7 @@ bool CMoleculeObject::Draw() {
     ApplyWorldTransform();
     try {
         if (CMoleculeLayers* layers = Layers()) {
+            layers->SetColourMode(BondColours);
             if (ShowBonds)
                 layers->DrawBonds();
             if (ShowBackbone)
@@ -247,6 +248,13 @@ void CMoleculeObject::AddInformationTexts() const {
         if (!layer.shown)
             continue;
         AddHudText(layer.on ? layer.onText : layer.offText, list.x, y);
+        y += kHudLineHeight;
+    }
+    if (molecule->slotCount > 0) {
+        const std::string_view name = ColourModeName(BondColours);
+        std::snprintf(line, sizeof line, "COLOUR: %.*s", static_cast<int>(name.size()),
+                      name.data());
+        AddHudText(line, list.x, y);
         y += kHudLineHeight;
     }
     if (molecule->ModelCount() > 1) {

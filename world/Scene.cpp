@@ -5,6 +5,7 @@
 
 #include "config/EngineSettings.h"
 #include "devices/InputDevices.h"
+#include "molecule/Molecule.h"
 #include "render/ModelCache.h"
 #include "render/RenderDevice.h"
 #include "world/BitmapFont.h"
@@ -68,6 +69,14 @@ IDirect3DDevice7* Device() {
     return theRenderDevice ? theRenderDevice->device : nullptr;
 }
 
+// Whether the scene's molecule is a predicted model, which alone offers its confidence colours.
+bool ShownPredictedModel() {
+    if (MoleculeObjectIndex == kNoSceneObject)
+        return false;
+    const auto* object = static_cast<const CMoleculeObject*>(SceneObjects[MoleculeObjectIndex]);
+    return object && object->molecule && object->molecule->predictedModel;
+}
+
 void DrawOnBackBuffer(const TextureEntry* font, int x, int y, const char* text) {
     if (theRenderDevice)
         DrawFontText(font, theRenderDevice->backBuffer, x, y, text);
@@ -124,6 +133,7 @@ void CScene::Build() {
     if (theSettings)
         MoleculeObjectIndex = AddSceneObject(new CMoleculeObject(
             GetMolecule(PdbFileName), theSettings->MOLECULE_POS, theSettings->MOLECULE_SCALE));
+    BondColours = StartColourMode(ShownPredictedModel());
 
     // A missing model leaves the vessel without a mesh; it still flies and carries the camera.
     VesselIndex = AddSceneObject(new CVessel(GetModel(vessel::kModelName),
@@ -159,6 +169,8 @@ bool CScene::Tick() {
         if (input::KeyPressed(key.code))
             *key.flag = !*key.flag;
     }
+    if (input::KeyPressed(DIK_C))
+        BondColours = NextColourMode(BondColours, ShownPredictedModel());
     // Paused frames are the ones most worth keeping: the picture key works in the pause too.
     if (input::KeyPressed(DIK_F12))
         PictureRequested = true;

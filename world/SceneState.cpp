@@ -20,6 +20,7 @@ bool ShowInfo = true;
 bool AutoPilot = false;
 int CameraMode = 0;
 bool ShowFps = false;
+ColourMode BondColours = ColourMode::kElement;
 
 int AddSceneObject(CSceneObject* object) {
     for (int i = 0; i < kMaxSceneObjects; ++i) {

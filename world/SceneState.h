@@ -5,6 +5,7 @@
 #pragma once
 
 #include "geometry/Mat4.h"
+#include "layers/AtomColours.h"
 
 class CCamera;
 class CHudCamera;
@@ -37,6 +38,9 @@ extern bool ShowInfo;         // I: information texts and the indicator cube
 extern bool AutoPilot;        // A, handled by the vessel
 extern int CameraMode;        // 0 or 1, keys 1 and 2, handled by the vessel
 extern bool ShowFps;          // F: the world draws "FPS: n" at the bottom left
+// C: the colours of the bond lines and the backbone. Build starts it by the molecule (a
+// predicted model in its confidence), and the cycle offers confidence only for such a model.
+extern ColourMode BondColours;
 
 // Stores object in the free entry with the lowest index and returns that index. With every
 // entry taken the object is deleted and the result is kNoSceneObject. A null object is

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "molecule/BFactor.h"
 #include "molecule/CAlphaName.h"
 #include "molecule/readers/PdbNumbers.h"
 
@@ -73,10 +74,11 @@ namespace {
 
 // The columns read, in the order of CCifAtomSite::Role from kGroup on.
 constexpr std::string_view kItems[] = {
-    "group_pdb",     "id",           "auth_atom_id",  "label_atom_id",
-    "label_alt_id",  "auth_comp_id", "label_comp_id", "auth_asym_id",
-    "label_asym_id", "auth_seq_id",  "label_seq_id",  "pdbx_pdb_ins_code",
-    "cartn_x",       "cartn_y",      "cartn_z",       "pdbx_pdb_model_num",
+    "group_pdb",      "id",           "auth_atom_id",  "label_atom_id",
+    "label_alt_id",   "auth_comp_id", "label_comp_id", "auth_asym_id",
+    "label_asym_id",  "auth_seq_id",  "label_seq_id",  "pdbx_pdb_ins_code",
+    "cartn_x",        "cartn_y",      "cartn_z",       "pdbx_pdb_model_num",
+    "b_iso_or_equiv",
 };
 
 }  // namespace
@@ -126,6 +128,9 @@ void CCifAtomSite::AddValue(size_t column, const CifValue& value) {
             break;
         case Role::kZ:
             z_ = value.null ? 0.0f : Coordinate(value.text);
+            break;
+        case Role::kBFactor:
+            bFactor_ = value.null ? 0 : PackBFactor(Coordinate(value.text));
             break;
         case Role::kId:
             id_ = value.null ? 0 : Integer(value.text);
@@ -238,6 +243,7 @@ const PdbAtomFields& CCifAtomSite::AddAtom(PdbBlock& block, int32_t serial) {
     a.chainId = chains_.CodeFor(chain);
     a.residueNumber = Integer(Pick(Role::kAuthSeq, Role::kLabelSeq));
     a.position = {x_, y_, z_};
+    a.bFactor = bFactor_;
     a.serial = serial;
     const bool het = has_[static_cast<size_t>(Role::kGroup)]
                          ? text(Role::kGroup).View() == "HETATM"

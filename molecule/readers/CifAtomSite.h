@@ -88,6 +88,7 @@ private:
         kY,
         kZ,
         kModel,
+        kBFactor,
         kCount
     };
     // A short text copied out of the read buffer; longer ones are cut (no name the molecule
@@ -112,7 +113,8 @@ private:
     bool has_[static_cast<size_t>(Role::kCount)] = {};
     Text text_[static_cast<size_t>(Role::kCount)];
     float x_ = 0, y_ = 0, z_ = 0;
-    int32_t id_ = 0;  // 0 when null
+    uint16_t bFactor_ = 0;  // hundredths, see BFactor.h
+    int32_t id_ = 0;        // 0 when null
     std::string firstModel_;
     bool modelSeen_ = false;
     std::vector<PdbBlock> blocks_;

@@ -22,6 +22,9 @@ constexpr int64_t kFreeSlots = 100'000;
 constexpr int64_t kSlotsPerAtom = 4;
 
 constexpr std::string_view kAtomSite = "_atom_site.";
+// Only a predicted model's file carries per-residue confidence scores; their values are read
+// from the atoms' B-factor column, where such files repeat them.
+constexpr std::string_view kLocalConfidence = "_ma_qa_metric_local.";
 
 class CifMoleculeHandler : public CCifHandler {
 public:
@@ -31,6 +34,7 @@ public:
     bool OnBlock(std::string_view) override { return blocks_++ == 0; }
 
     void OnItem(std::string_view tag, const CifValue& value) override {
+        predicted_ = predicted_ || IsOfCategory(tag, kLocalConfidence);
         // A table of one row is written as tag-value pairs, _atom_site of a one-atom file too.
         if (IsOfCategory(tag, kAtomSite)) {
             atomPairsSeen_ = true;
@@ -49,6 +53,7 @@ public:
     }
 
     void OnLoopTag(std::string_view tag) override {
+        predicted_ = predicted_ || IsOfCategory(tag, kLocalConfidence);
         if (first_) {
             first_ = false;
             if (IsOfCategory(tag, kAtomSite)) {
@@ -113,6 +118,7 @@ public:
     // Why the assembly tables could not be read; empty when they could.
     const std::string& AssemblyError() const { return assemblyError_; }
     CChainCodes& Chains() { return chains_; }
+    bool Predicted() const { return predicted_; }
 
 private:
     enum class Loop { kNone, kAtoms, kTable };
@@ -165,6 +171,7 @@ private:
     std::string_view category_;
     Loop loop_ = Loop::kNone;
     CCifTable* table_ = nullptr;
+    bool predicted_ = false;
     bool ofAssemblies_ = false;  // the table KeptTable last found is an assembly table
     std::string assemblyError_;
     bool first_ = false;
@@ -194,6 +201,7 @@ bool CMolecule::ReadCif(CByteSource& text, std::vector<PdbBlock>& kept, size_t& 
                 std::to_string(atomCount) + " atoms, too far apart to keep each in its slot";
         return false;
     }
+    predictedModel = handler.Predicted();
     assemblies_ = ReadCifAssemblies(handler.Tables(), handler.AssemblyError());
     if (!assemblies_.empty()) {
         chainLabels_ = std::move(atomSite.ChainLabels());

@@ -21,6 +21,7 @@ struct PdbAtomFields {
     char element[4] = {};  // zero-terminated, at most 3 characters
     char residueName[4] = {};
     char chainId = ' ';
+    uint16_t bFactor = 0;  // hundredths, see BFactor.h
 };
 static_assert(sizeof(PdbAtomFields) == 32, "half an atom slot");
 

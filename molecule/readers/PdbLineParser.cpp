@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "config/ScanfConversions.h"
+#include "molecule/BFactor.h"
 #include "molecule/CAlphaName.h"
 #include "molecule/readers/PdbNumbers.h"
 
@@ -221,6 +222,9 @@ void CPdbLineParser::ParseAtomLine(std::string_view line, std::string_view word,
     a.chainId = CharAt(line, 22);
     a.residueNumber = IntAt(From(line, 23));
     a.position = CoordinatesAt(line);
+    float bFactor = 0.0f;
+    if (pdbnum::Float(Window(line, 61, 6), bFactor))
+        a.bFactor = PackBFactor(bFactor);
     if (word.find("HETATM") != std::string_view::npos) {
         ++block.hetAtoms;
     }

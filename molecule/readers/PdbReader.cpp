@@ -79,6 +79,7 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
             return false;
         }
         kept = {};
+        predictedModel = predictedModel || TitleSaysPrediction(title);
         if (!remark350_.empty()) {
             assemblies_ = ReadPdbAssemblies(remark350_);
             remark350_ = {};
@@ -383,6 +384,7 @@ bool CMolecule::PlaceAtoms(std::vector<PdbBlock>& blocks, size_t threads,
                 std::memcpy(a.element, f.element, sizeof a.element);
                 std::memcpy(a.residueName, f.residueName, sizeof a.residueName);
                 a.chainId = f.chainId;
+                a.bFactor = f.bFactor;
                 a.residueNumber = f.residueNumber;
                 a.position = f.position;
                 const ElementValues& values = elements.Get(a.element);

@@ -15,6 +15,7 @@
 #include "app/flights/KeyList.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/ScanCodes.h"
+#include "tests/app/ColourPicture.h"
 #include "tests/app/SnapshotFixture.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -136,6 +137,40 @@ TEST(FlightReplay, AFileNameWithALineBreakMakesAFlightThatReplays) {
     EXPECT_EQ(replay.Wait(60s), 0) << replay.Err() << recorded;
     EXPECT_EQ(replay.Err().find("warning"), std::string::npos) << replay.Err();
     EXPECT_TRUE(fs::exists(out));
+}
+
+// The colour mode is a key like the others: C pressed twice in the view (a predicted model goes
+// from confidence to element to chain) is in the flight, and the replay ends in the chain
+// colours the user saw.
+TEST(FlightReplay, ColourModeChangesReplay) {
+    TempDir home;
+    ScopedEnv homeVar("HOME", home.Path().string());
+    ScopedEnv configVar("XDG_CONFIG_HOME", (home.Path() / "config").string());
+    const std::string flight = (home.Path() / "c.flight").string();
+    const fs::path pictures = home.Path() / "Pictures" / "Tessaline";
+    const std::string molecule = colourpicture::kPrediction;
+
+    ProgramRun live(kExe, {"--view", "--record", flight, molecule}, home.Path().string());
+    const std::string window = e2e::WaitForWindow(live.Pid(), "Tessaline$");
+    ASSERT_FALSE(window.empty()) << live.Err() << e2e::VisibleWindows();
+    e2e::Type(window, "c c F12");
+    for (int i = 0; i < 100 && PngFilesIn(pictures).empty(); ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(e2e::HoldUntilExit(window, "Escape", live, 20s), 0) << live.Err();
+    const std::vector<fs::path> kept = PngFilesIn(pictures);
+    ASSERT_EQ(kept.size(), 1u) << live.Err();
+    const QImage seen(QString::fromStdString(kept[0].string()));
+    EXPECT_EQ(colourpicture::SideColour(seen, true), "palette 1");
+    EXPECT_EQ(colourpicture::SideColour(seen, false), "palette 2");
+    ASSERT_GT(FirstTickOf(flight, DIK_C), 0) << e2e::Slurp(flight);
+
+    const std::string out = (home.Path() / "r.png").string();
+    ProgramRun replay(kExe, {"--snapshot", out, "--keys", "@" + flight, molecule},
+                      home.Path().string());
+    ASSERT_EQ(replay.Wait(60s), 0) << replay.Err();
+    const QImage replayed(QString::fromStdString(out));
+    EXPECT_EQ(colourpicture::SideColour(replayed, true), "palette 1");
+    EXPECT_EQ(colourpicture::SideColour(replayed, false), "palette 2");
 }
 
 class ScriptedReplay : public e2e::SnapshotFixture {};

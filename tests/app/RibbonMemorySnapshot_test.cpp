@@ -16,9 +16,9 @@ namespace {
 using e2e::Box;
 using e2e::CountPixels;
 
-// The layer list of a molecule of C-alphas and one helix: bonds, backbone and helices, an empty
-// line, the two probes, an empty line, and the memory line at y = 112.
-constexpr Box kMemoryLineBox{636, 112, 800, 121};
+// The layer list of a molecule of C-alphas and one helix: bonds, backbone, helices and the colour
+// mode, an empty line, the two probes, an empty line, and the memory line at y = 128.
+constexpr Box kMemoryLineBox{636, 128, 800, 137};
 constexpr Box kHelicesLineBox{636, 32, 800, 41};
 
 bool Bright(QColor c) {

@@ -342,13 +342,20 @@ TEST_F(MoleculeObjectTest, InformationTextsShowTheTurnTheScaleTheLayersAndTheCom
         {"Helices OFF", x, 32},
         {"Sheets ON", x, 48},
         {"Water ON", x, 64},
-        {"Coulomb ON", x, 96},
-        {"Van der Waals OFF", x, 112},
+        {"COLOUR: ELEMENT", x, 80},
+        {"Coulomb ON", x, 112},
+        {"Van der Waals OFF", x, 128},
         {std::string(64, 'A'), 0, 160},
         {std::string(64, 'B'), 0, 176},
         {"CD", 0, 192},
     };
     EXPECT_EQ(ListedTexts(), expected);
+
+    ClearHudTexts();
+    BondColours = ColourMode::kChain;
+    object.Draw();
+    EXPECT_EQ(ListedTexts()[8], (Text{"COLOUR: CHAIN", x, 80}));
+    BondColours = ColourMode::kElement;
 
     ClearHudTexts();
     ShowInfo = false;
@@ -359,15 +366,17 @@ TEST_F(MoleculeObjectTest, InformationTextsShowTheTurnTheScaleTheLayersAndTheCom
 TEST_F(MoleculeObjectTest, LayerListNamesOnlyWhatTheMoleculeHas) {
     StartScene();
     const int x = ScreenWidth - 164;
-    // Atoms but no C-alphas, helices, sheets or water: bonds, an empty line, the probes.
+    // Atoms but no C-alphas, helices, sheets or water: bonds, their colours, an empty line,
+    // the probes.
     maker_.Atom(1, Vec3{}, 0xFFFFFF);
     CMoleculeObject atomsOnly(&maker_.molecule, Vec3{}, Vec3{1, 1, 1});
     ShowBonds = false;
     ShowVanDerWaals = true;
     atomsOnly.Draw();
-    EXPECT_EQ(LayerList(),
-              (std::vector<Text>{
-                  {"Bonds OFF", x, 0}, {"Coulomb OFF", x, 32}, {"Van der Waals ON", x, 48}}));
+    EXPECT_EQ(LayerList(), (std::vector<Text>{{"Bonds OFF", x, 0},
+                                              {"COLOUR: ELEMENT", x, 16},
+                                              {"Coulomb OFF", x, 48},
+                                              {"Van der Waals ON", x, 64}}));
 
     // No atom slots at all: only the probe lines, after the empty line.
     ClearHudTexts();
@@ -395,9 +404,10 @@ TEST_F(MoleculeObjectTest, BandsLeftOutForWantOfMemoryAreSaidOnceBelowTheProbes)
                                     {"Backbone ON", x, 16},
                                     {"Helices ON", x, 32},
                                     {"Sheets ON", x, 48},
-                                    {"Coulomb OFF", x, 80},
-                                    {"Van der Waals OFF", x, 96},
-                                    {"Helices: memory full", x, 128}};
+                                    {"COLOUR: ELEMENT", x, 64},
+                                    {"Coulomb OFF", x, 96},
+                                    {"Van der Waals OFF", x, 112},
+                                    {"Helices: memory full", x, 144}};
     EXPECT_EQ(LayerList(), full);
     // Nothing is missing from the picture while the helices are off, or once they fit.
     ClearHudTexts();
@@ -419,8 +429,8 @@ TEST_F(MoleculeObjectTest, CompoundTextStopsWhereTheHeadUpListEnds) {
     object.Draw();
     const std::vector<Text> texts = ListedTexts();
     ASSERT_EQ(texts.size(), 32u);
-    // Three molecule lines and seven layer lines come first; the compound fills the rest.
-    EXPECT_EQ(texts.back(), (Text{std::string(64, 'X'), 0, 160 + 21 * 16}));
+    // Three molecule lines and eight layer lines come first; the compound fills the rest.
+    EXPECT_EQ(texts.back(), (Text{std::string(64, 'X'), 0, 160 + 20 * 16}));
 }
 
 }  // namespace

@@ -138,6 +138,23 @@ INSTANTIATE_TEST_SUITE_P(
                       GlobalKeyCase{"F", DIK_F, [](const CScene&) { return ShowFps; }}),
     [](const ::testing::TestParamInfo<GlobalKeyCase>& c) { return std::string(c.param.name); });
 
+// Without a predicted model the cycle has no confidence step; it runs in the pause as well.
+TEST_F(SceneRules, CCyclesTheBondColoursFromElement) {
+    StartDevice();
+    BondColours = ColourMode::kConfidence;
+    scene_.Build();
+    EXPECT_EQ(BondColours, ColourMode::kElement);
+    TickWith({DIK_C});
+    EXPECT_EQ(BondColours, ColourMode::kChain);
+    TickWith({DIK_P});
+    TickWith({DIK_C});
+    EXPECT_EQ(BondColours, ColourMode::kBFactor);
+    scene_.Tick();  // let go
+    TickWith({DIK_C});
+    EXPECT_EQ(BondColours, ColourMode::kElement);
+    scene_.Teardown();
+}
+
 TEST_F(SceneRules, PauseStopsTheObjectsButNotTheKeysOrTheHeadUpList) {
     auto* object = new CountingObject;
     AddSceneObject(object);
