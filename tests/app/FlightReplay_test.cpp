@@ -173,6 +173,45 @@ TEST(FlightReplay, ColourModeChangesReplay) {
     EXPECT_EQ(colourpicture::SideColour(replayed, false), "palette 2");
 }
 
+// A flight started on model 2 of an ensemble and stepped twice with . (to 3, then round to 1)
+// replays onto model 1: the same picture as the same ticks without the steps on model 1.
+TEST(FlightReplay, ModelStepsReplay) {
+    TempDir home;
+    ScopedEnv homeVar("HOME", home.Path().string());
+    ScopedEnv configVar("XDG_CONFIG_HOME", (home.Path() / "config").string());
+    const std::string flight = (home.Path() / "m.flight").string();
+    const std::string molecule = TESSALINE_TEST_DATA_DIR "/models/three-models.pdb";
+
+    ProgramRun live(kExe, {"--view", "--model", "2", "--record", flight, molecule},
+                    home.Path().string());
+    const std::string window = e2e::WaitForWindow(live.Pid(), "Tessaline$");
+    ASSERT_FALSE(window.empty()) << live.Err() << e2e::VisibleWindows();
+    e2e::Type(window, "period period");
+    ASSERT_EQ(e2e::HoldUntilExit(window, "Escape", live, 20s), 0) << live.Err();
+    const std::string recorded = e2e::Slurp(flight);
+    EXPECT_NE(recorded.find(", model 2\n"), std::string::npos) << recorded;
+    ASSERT_GT(FirstTickOf(flight, DIK_PERIOD), 0) << recorded;
+
+    // The same ticks with the steps left out, on model 1 from the start.
+    std::string still = recorded.substr(recorded.find('\n') + 1);
+    for (size_t at; (at = still.find("PERIOD")) != std::string::npos;) still.replace(at, 6, "WAIT");
+    const std::string stillFlight = (home.Path() / "still.flight").string();
+    std::ofstream(stillFlight) << still;
+
+    const std::string out = (home.Path() / "r.png").string();
+    const std::string expected = (home.Path() / "e.png").string();
+    ProgramRun replay(kExe, {"--snapshot", out, "--keys", "@" + flight, molecule},
+                      home.Path().string());
+    ASSERT_EQ(replay.Wait(60s), 0) << replay.Err();
+    ProgramRun model1(
+        kExe, {"--snapshot", expected, "--model", "1", "--keys", "@" + stillFlight, molecule},
+        home.Path().string());
+    ASSERT_EQ(model1.Wait(60s), 0) << model1.Err();
+    const QImage replayed(QString::fromStdString(out));
+    ASSERT_FALSE(replayed.isNull());
+    EXPECT_TRUE(replayed == QImage(QString::fromStdString(expected)));
+}
+
 class ScriptedReplay : public e2e::SnapshotFixture {};
 
 TEST_F(ScriptedReplay, AFlightFileThatIsNoKeyListNamesTheLineAndColumn) {
