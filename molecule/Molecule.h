@@ -83,6 +83,8 @@ public:
     // Forgets every model but the one shown, which is then the first and only one: for what
     // rebuilds the atoms themselves (an assembly), which the other models would not match.
     void KeepShownModelOnly();
+    // The bytes the models keep beside the atoms shown (coordinates, their slots, own atoms).
+    size_t ModelBytes() const;
 
     std::string title;
     std::string compound;

@@ -158,14 +158,14 @@ void CMolecule::KeepModels(const std::vector<PdbBlock>& kept) {
     first.positions.reserve(firstCount);
     if (anyOwn) {
         first.own = std::make_unique<PdbBlock>();
+        first.own->hetAtoms = hetAtomCount;  // the kept blocks no longer count their own
     }
     for (const PdbBlock& b : kept) {
         for (const PdbAtomFields& a : b.atoms) {
             first.positions.push_back(a.position);
         }
         if (anyOwn) {
-            TakeAtoms(b, {}, {b.atoms.size(), b.cAlphas.size(), b.waters.size(), b.hetAtoms},
-                      *first.own);
+            TakeAtoms(b, {}, {b.atoms.size(), b.cAlphas.size(), b.waters.size(), 0}, *first.own);
         }
     }
 }
@@ -255,4 +255,17 @@ void CMolecule::KeepShownModelOnly() {
     const Vec3 centre = centre_;
     StartModelsEmpty();
     centre_ = centre;
+}
+
+size_t CMolecule::ModelBytes() const {
+    size_t bytes = modelSlots_.capacity() * sizeof(int32_t) + models_.capacity() * sizeof(Model);
+    for (const Model& m : models_) {
+        bytes += m.positions.capacity() * sizeof(Vec3);
+        if (m.own) {
+            bytes += sizeof(PdbBlock) + m.own->atoms.capacity() * sizeof(PdbAtomFields) +
+                     m.own->cAlphas.capacity() * sizeof(PdbCAlpha) +
+                     m.own->waters.capacity() * sizeof(uint32_t);
+        }
+    }
+    return bytes;
 }

@@ -182,6 +182,12 @@ void BM_ModelPlay(benchmark::State& state) {
     const auto n = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
     state.counters["models"] = static_cast<double>(scene.object->molecule->ModelCount());
+    // What the models keep beside the atoms shown, per atom of each model: 12 bytes of
+    // coordinates, against the 64 of an atom slot.
+    state.counters["model_bytes_per_atom"] =
+        static_cast<double>(scene.object->molecule->ModelBytes()) /
+        static_cast<double>(scene.object->molecule->ModelCount()) /
+        static_cast<double>(scene.object->molecule->slotCount - 1);
     state.counters["atoms"] = static_cast<double>(scene.object->molecule->slotCount - 1);
     state.SetLabel(changeEvery == 0
                        ? "1000 models, never changed"

@@ -4,6 +4,7 @@
 // checked against the plain scan from every atom), marked and resolved, and everything a drawing
 // user indexes with is checked to lie inside its array. The sanitizers catch any read or write
 // outside a buffer.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -45,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     }
     if (!read)
         return 0;
+    // Every model reads alike every way, and each holds what a read may hold; then back to
+    // the first, as it was.
+    Check(stretches.ModelCount() == lines.ModelCount());
+    for (size_t k = 1; k < std::min<size_t>(lines.ModelCount(), 8); ++k) {
+        const bool shown = lines.ShowModel(k);
+        Check(shown == stretches.ShowModel(k));
+        Check(!shown || Same(stretches, lines));
+    }
+    Check(lines.ShowModel(0) && Same(chosen, lines));
     CheckRead(chosen);
 
     CheckLoadSteps(chosen, settings, size % 2 == 0);

@@ -152,20 +152,30 @@ TEST(Models, AModelOfTheSameAtomsMovesThemAndKeepsTheFirstModelsBonds) {
 
 TEST(Models, AModelOfOtherAtomsFindsItsOwnBonds) {
     // Model 2 adds an oxygen next to C: after the load its bonds are found from its atoms.
-    TempFile file("MODEL        1\n" + Residue(0.0f) + "ENDMDL\nMODEL        2\n" + Residue(0.0f) +
-                  AtomLine({.serial = 4, .name = "O", .x = 4.0f}) + "ENDMDL\n");
+    // Model 1's water counts as a HETATM again once model 1 is back.
+    TempFile file(
+        "MODEL        1\n" + Residue(0.0f) +
+        AtomLine({.record = "HETATM", .serial = 9, .name = "O", .residue = "HOH", .x = 30.0f}) +
+        "ENDMDL\nMODEL        2\n" + Residue(0.0f) +
+        AtomLine({.serial = 4, .name = "O", .x = 4.0f}) + "ENDMDL\n");
     Settings settings;
     CMolecule m;
     ASSERT_TRUE(m.Load(file.path(), settings.get(), nullptr)) << m.lastError;
-    EXPECT_EQ(m.slotCount, 4);
+    EXPECT_EQ(m.slotCount, 10);
+    EXPECT_EQ(m.hetAtomCount, 1);
+    EXPECT_EQ(m.waterCount, 1);
     ASSERT_TRUE(m.ShowModel(1));
     EXPECT_EQ(m.slotCount, 5);
+    EXPECT_EQ(m.hetAtomCount, 0);
+    EXPECT_EQ(m.waterCount, 0);
     // A bond is kept by the atom of the lower slot.
     EXPECT_EQ(m.atoms[3].bondCount, 1);
     EXPECT_EQ(m.atoms[3].bonds[0], 4);
     EXPECT_EQ(m.cAlphaCount, 1);
     ASSERT_TRUE(m.ShowModel(0));
-    EXPECT_EQ(m.slotCount, 4);
+    EXPECT_EQ(m.slotCount, 10);
+    EXPECT_EQ(m.hetAtomCount, 1);
+    EXPECT_EQ(m.waterCount, 1);
     EXPECT_EQ(m.atoms[3].bondCount, 0);  // named by CA only again
 }
 
