@@ -62,6 +62,15 @@ void CMolecule::FailForMemory() {
     lastError = "out of memory";  // short enough to need no memory of its own
 }
 
+void CMolecule::ForgetRead() {
+    atoms = {};
+    ClearReadLists();
+    assemblies_ = {};
+    chainLabels_ = {};
+    remark350_ = {};
+    StartModelsEmpty();
+}
+
 void CMolecule::StartEmpty() {
     title.clear();
     compound.clear();

@@ -181,6 +181,8 @@ private:
     void StartEmpty();
     // Marks the last read or load as failed for want of memory; asks for none itself.
     void FailForMemory();
+    // Gives back all a failed read had gathered, so the molecule holds nothing half-read.
+    void ForgetRead();
     // Opens the file, tells its packing and format and reads it the way that fits.
     bool ReadText(const std::string& path, const PdbReadOptions& options,
                   std::vector<PdbBlock>& kept, size_t& threads, std::string& error);

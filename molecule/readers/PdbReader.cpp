@@ -70,11 +70,7 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
             KeepModels(kept);
         }
         if (!read || !PlaceAtoms(kept, threads, models_.empty() ? nullptr : &modelSlots_)) {
-            atoms = {};
-            ClearReadLists();
-            assemblies_ = {};
-            chainLabels_ = {};
-            remark350_ = {};
+            ForgetRead();
             lastFailure = Failure::kUnreadable;
             return false;
         }
@@ -99,30 +95,18 @@ bool CMolecule::ReadPdb(std::string path, const PdbReadOptions& options) {
         ClearReadLists();
         return true;
     } catch (const PdbSerialRangeError& e) {
-        atoms = {};
-        ClearReadLists();
-        assemblies_ = {};
-        chainLabels_ = {};
-        remark350_ = {};
+        ForgetRead();
         lastFailure = Failure::kUnreadable;
         lastError = e.message;
         return false;
     } catch (const std::bad_alloc&) {
         // Everything read so far is given back; nothing here asks for memory.
-        atoms = {};
-        ClearReadLists();
-        assemblies_ = {};
-        chainLabels_ = {};
-        remark350_ = {};
+        ForgetRead();
         FailForMemory();
         return false;
     } catch (const std::length_error&) {
         // A list longer than any memory could hold.
-        atoms = {};
-        ClearReadLists();
-        assemblies_ = {};
-        chainLabels_ = {};
-        remark350_ = {};
+        ForgetRead();
         FailForMemory();
         return false;
     }
