@@ -7,6 +7,7 @@
 
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
+#include "tests/molecule/BondSettings.h"
 #include "tests/molecule/PdbFixtures.h"
 
 namespace {
@@ -117,19 +118,7 @@ TEST(Models, TheFirstModelReadsAsBeforeWithItsRecordsOnly) {
     EXPECT_EQ(m.atoms[1].bondCount, 0);
 }
 
-// Settings with the default bond limits, kept away from the data folder.
-class Settings {
-public:
-    Settings() : dir_(""), settings_(dir_.dir() + "/Engine.ini") {
-        settings_.MOLECULE_MAX_BONDDISTANCE = 1.9f;
-        settings_.MOLECULE_MIN_BONDDISTANCE = 0.8f;
-    }
-    const EngineSettings& get() const { return settings_; }
-
-private:
-    TempFile dir_;
-    EngineSettings settings_;
-};
+using Settings = fixtures::BondSettings;
 
 TEST(Models, AModelOfTheSameAtomsMovesThemAndKeepsTheFirstModelsBonds) {
     // Model 2 stretches the N-CA bond past the bond reach: a model of the same atoms keeps

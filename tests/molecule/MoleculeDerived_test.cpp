@@ -10,6 +10,7 @@
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 #include "molecule/TextureSource.h"
+#include "tests/molecule/BondSettings.h"
 #include "tests/molecule/PdbFixtures.h"
 
 namespace {
@@ -18,19 +19,7 @@ using fixtures::Atom;
 using fixtures::AtomLine;
 using fixtures::TempFile;
 
-// Settings with the default bond limits, kept away from the data folder.
-class Settings {
-public:
-    Settings() : dir_(""), settings_(dir_.dir() + "/Engine.ini") {
-        settings_.MOLECULE_MAX_BONDDISTANCE = 1.9f;
-        settings_.MOLECULE_MIN_BONDDISTANCE = 0.8f;
-    }
-    const EngineSettings& get() const { return settings_; }
-
-private:
-    TempFile dir_;
-    EngineSettings settings_;
-};
+using Settings = fixtures::BondSettings;
 
 void LoadText(CMolecule& m, const std::string& text) {
     TempFile file(text);
