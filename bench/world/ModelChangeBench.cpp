@@ -18,6 +18,7 @@
 
 #include "bench/molecule/PdbTiler.h"
 #include "bench/support/GlBench.h"
+#include "bench/support/ThreadCpu.h"
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
@@ -36,12 +37,6 @@ constexpr int kHeight = 600;
 constexpr Vec3 kStartEye{0.0f, 40.0f, 400.0f};
 
 using Clock = std::chrono::steady_clock;
-
-double ThreadCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 // models MODEL blocks of the tiled sample's atom lines (about atoms of them), model k's
 // coordinates moved by up to half an angstrom; the path, or empty when it cannot be written.

@@ -13,6 +13,7 @@
 
 #include "bench/molecule/PdbTiler.h"
 #include "bench/support/GlBench.h"
+#include "bench/support/ThreadCpu.h"
 #include "config/EngineSettings.h"
 #include "molecule/Molecule.h"
 #include "render/RenderDevice.h"
@@ -34,12 +35,6 @@ constexpr size_t kTiledAtoms = 113680;  // 20 copies of 1tii
 constexpr Vec3 kStartEye{0.0f, 40.0f, 400.0f};
 
 using Clock = std::chrono::steady_clock;
-
-double ThreadCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
 
 // The sample, or the tiled file made in dir; empty when it cannot be written.
 std::string MoleculeFile(bool tiled, const QTemporaryDir& dir) {
