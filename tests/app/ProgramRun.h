@@ -185,6 +185,26 @@ inline int HoldUntilExit(const std::string& window, const std::string& key, Prog
 }
 
 // The visible windows of the screen with their titles, for a failure's message.
+// The program's visible windows, an id a line.
+inline std::string WindowsOf(int pid) {
+    return Output("xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                  " 2>/dev/null");
+}
+
+// Waits until the program's visible windows are other than from (a menu that opens or closes is
+// a window of its own) and gives them; from itself when nothing changed in seconds. A loaded
+// machine can take far longer than a fixed pause to open a menu.
+inline std::string WaitForWindowsOtherThan(int pid, const std::string& from, int seconds = 20) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        const std::string now = WindowsOf(pid);
+        if (now != from)
+            return now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return from;
+}
+
 inline std::string VisibleWindows() {
     return Output(
         "for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do "

@@ -87,10 +87,13 @@ TEST_F(ViewRun, AfterAMenuIsClosedTheKeysSteerAgain) {
     ASSERT_FALSE(still.empty());
     ASSERT_TRUE(x.Pixels(window, texts) == still) << "the head-up text changes by itself";
 
+    const std::string withoutMenu = e2e::WindowsOf(run.Pid());
     e2e::Type(window, "alt+o");
-    std::this_thread::sleep_for(300ms);
+    const std::string withMenu = e2e::WaitForWindowsOtherThan(run.Pid(), withoutMenu);
+    ASSERT_NE(withMenu, withoutMenu) << "Alt+O opened no menu";
     e2e::Type(window, "Escape");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(e2e::WaitForWindowsOtherThan(run.Pid(), withMenu), withoutMenu)
+        << "Escape did not close the menu";
     ASSERT_TRUE(run.Running()) << run.Err();
     const std::vector<uint8_t> before = x.Pixels(window, texts);
     e2e::Output("xdotool keydown Left 2>/dev/null");
@@ -139,8 +142,10 @@ TEST_F(ViewRun, QuitInTheOptionsMenuClosesTheRun) {
     ProgramRun run(kExe, {"--view", kSample}, Dir());
     const std::string window = e2e::WaitForWindow(run.Pid(), "^1tii.pdb - Tessaline$");
     ASSERT_FALSE(window.empty()) << run.Err() << e2e::VisibleWindows();
+    const std::string withoutMenu = e2e::WindowsOf(run.Pid());
     e2e::Type(window, "alt+o");
-    std::this_thread::sleep_for(300ms);
+    ASSERT_NE(e2e::WaitForWindowsOtherThan(run.Pid(), withoutMenu), withoutMenu)
+        << "Alt+O opened no menu";
     ASSERT_TRUE(run.Running()) << "exit " << run.Wait(0ms) << " signal " << run.Signal() << ": "
                                << run.Err();
     e2e::Type(window, "q");
