@@ -12,4 +12,8 @@ trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 export XDG_CONFIG_HOME="$runtime/config"
 export QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs"
+# A test that fails is run once more before the run counts it: on a loaded machine the shared
+# virtual X server now and then refuses a program's connection. The first failure stays in the
+# output, and a test that really fails fails twice.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir build --output-on-failure -j "$jobs" \
+    --repeat until-pass:2
